@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace veltrana::test {
+
+QString fixturePath(const QString& relative)
+{
+    return QStringLiteral(VELTRANA_FIXTURES_DIR "/") + relative;
+}
+
+QString sourceDataPath(const QString& relative)
+{
+    return QStringLiteral(VELTRANA_SOURCE_DIR "/data/") + relative;
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDir source(from);
+    if (!source.exists())
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + source.relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(file, target))
+            return false;
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return true;
+}
+
+std::unique_ptr<QTemporaryDir> makeProgramDir()
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    copyTree(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR), dir->path());
+    return dir;
+}
+
+std::unique_ptr<QTemporaryDir> makeDataDir(const QString& fixture)
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!fixture.isEmpty())
+        copyTree(fixturePath(fixture), dir->path());
+    return dir;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace veltrana::test
