@@ -13,6 +13,12 @@ scripts/build.sh asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j 2 -L 'core|cli' --timeout 900)
 
-if [ -x scripts/extra-tests.sh ]; then
-  scripts/extra-tests.sh
-fi
+# End-to-end scripts (real X server, print queue, audio sink, headless
+# browser): each tests/e2e/*.sh runs on its own and must exit 0.
+failed=0
+for script in tests/e2e/*.sh; do
+  [ -e "$script" ] || continue
+  echo "=== e2e: $script"
+  if bash "$script"; then echo "=== e2e passed: $script"; else echo "=== e2e FAILED: $script"; failed=1; fi
+done
+exit $failed
