@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClientTable.h"
+
+#include "SafeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace veltrana {
+
+namespace {
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void ClientTable::setRecordCount(int count)
+{
+    m_recordCount = std::clamp(count, 0, kMaxClients);
+}
+
+void ClientTable::setCurrentClient(int slot)
+{
+    m_currentClient = std::clamp(slot, 0, kMaxClients);
+}
+
+void ClientTable::clear()
+{
+    for (ClientRecord& record : m_slots)
+        record.clear();
+    m_recordCount = 0;
+    m_currentClient = 0;
+    m_path.clear();
+}
+
+void ClientTable::blankCurrent()
+{
+    slot(m_currentClient).clear();
+}
+
+FileResult ClientTable::loadFromBytes(const QByteArray& bytes, const QString& recordsFilePath)
+{
+    clear();
+    const qsizetype length = bytes.size();
+    if (length % kRecordLength != 0) {
+        return FileResult::failure(
+            FileError::Damaged,
+            QStringLiteral("The client records file %1 is damaged: its length (%2 bytes) is not a whole "
+                           "number of %3-byte records. It was left unchanged.")
+                .arg(shown(recordsFilePath))
+                .arg(length)
+                .arg(kRecordLength));
+    }
+    const qsizetype count = length / kRecordLength;
+    if (count > kMaxClients) {
+        return FileResult::failure(FileError::TooManyRecords,
+                                   QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
+                                                  "can be loaded. It was left unchanged.")
+                                       .arg(shown(recordsFilePath))
+                                       .arg(count)
+                                       .arg(kMaxClients));
+    }
+    for (int n = 1; n <= count; ++n)
+        m_slots[static_cast<size_t>(n)] =
+            ClientRecord::fromBytes(QByteArrayView(bytes).sliced((n - 1) * kRecordLength, kRecordLength));
+    m_recordCount = static_cast<int>(count);
+    m_currentClient = count > 0 ? 1 : 0;
+    m_path = recordsFilePath;
+    return FileResult::success();
+}
+
+FileResult ClientTable::loadAll(const QString& recordsFilePath, bool createIfMissing)
+{
+    clear();
+    const QString path = QFileInfo(recordsFilePath).absoluteFilePath();
+    QByteArray bytes;
+    FileResult read = readWholeFile(path, bytes);
+    if (read.error == FileError::NotFound && QFileInfo(path).absoluteDir().exists()) {
+        // A missing records file is an empty one; it is created empty when
+        // the folder can be written (a write-protected folder is reported by
+        // the data folder's write check, not here).
+        if (createIfMissing) {
+            const QByteArray name = QFile::encodeName(path);
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        m_path = path;
+        return FileResult::success();
+    }
+    if (read.error == FileError::NotFound) {
+        return FileResult::failure(FileError::NotFound,
+                                   QStringLiteral("The data folder %1 was not found: the disk may not be "
+                                                  "inserted, or the folder was removed.")
+                                       .arg(shown(QFileInfo(path).absolutePath())));
+    }
+    if (!read.ok())
+        return read;
+    return loadFromBytes(bytes, path);
+}
+
+FileResult ClientTable::spliceRecord(const QByteArray& fileBytes, int n, const ClientRecord& record,
+                                     QByteArray& result, const QString& recordsFilePath)
+{
+    result.clear();
+    if (n < 1 || n > kMaxClients) {
+        return FileResult::failure(FileError::Other,
+                                   QStringLiteral("Client number %1 cannot be stored in %2: client numbers "
+                                                  "run from 1 to %3.")
+                                       .arg(n)
+                                       .arg(shown(recordsFilePath))
+                                       .arg(kMaxClients));
+    }
+    const qsizetype offset = static_cast<qsizetype>(n - 1) * kRecordLength;
+    if (offset > fileBytes.size()) {
+        return FileResult::failure(FileError::Other,
+                                   QStringLiteral("Client number %1 cannot be stored in %2: the file holds "
+                                                  "only %3 clients, and a client can only be added "
+                                                  "directly after the last one.")
+                                       .arg(n)
+                                       .arg(shown(recordsFilePath))
+                                       .arg(fileBytes.size() / kRecordLength));
+    }
+    result = fileBytes;
+    const qsizetype end = offset + kRecordLength;
+    if (result.size() < end)
+        result.resize(end);
+    std::copy_n(record.bytes().constData(), kRecordLength, result.data() + offset);
+    return FileResult::success();
+}
+
+FileResult ClientTable::storeOne(int n)
+{
+    if (m_path.isEmpty()) {
+        return FileResult::failure(FileError::Other,
+                                   QStringLiteral("No client records file is loaded, so client %1 cannot be "
+                                                  "stored.")
+                                       .arg(n));
+    }
+    if (n < 1 || n > kMaxClients) {
+        QByteArray unused;
+        return spliceRecord({}, n, ClientRecord(), unused, m_path);
+    }
+    QByteArray current;
+    FileResult read = readWholeFile(m_path, current);
+    if (read.error == FileError::NotFound && QFileInfo(m_path).absoluteDir().exists())
+        current.clear(); // the file was removed: store into a new one
+    else if (read.error == FileError::NotFound)
+        return fileResultFromErrno(ENOENT, m_path, QStringLiteral("write"));
+    else if (!read.ok())
+        return read;
+
+    QByteArray updated;
+    FileResult splice = spliceRecord(current, n, slot(n), updated, m_path);
+    if (!splice.ok())
+        return splice;
+    return writeFileAtomically(m_path, updated);
+}
+
+} // namespace veltrana

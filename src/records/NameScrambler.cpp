@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NameScrambler.h"
+
+#include "ClientTable.h"
+
+namespace veltrana {
+
+QByteArray scrambleName(const QByteArray& field)
+{
+    QByteArray out = field;
+    for (char& ch : out) {
+        const int c = static_cast<unsigned char>(ch);
+        if (c == ' ')
+            continue;
+        int shifted = c + (c % 2 == 0 ? 7 : 3);
+        if (shifted > 255)
+            shifted -= 223;
+        ch = static_cast<char>(shifted);
+    }
+    return out;
+}
+
+FileResult scrambleNames(ClientTable& table, int* deleted)
+{
+    int changed = 0;
+    if (deleted)
+        *deleted = 0;
+    for (int n = 1; n <= table.recordCount(); ++n) {
+        ClientRecord& record = table.slot(n);
+        if (record.value(Field::NameDeleted) != QLatin1String("0"))
+            continue;
+        const ClientRecord before = record;
+        QByteArray bytes = record.bytes();
+        for (Field f : {Field::FirstName, Field::LastName, Field::MiddleInitial}) {
+            const FieldSpec& spec = fieldSpec(f);
+            bytes.replace(spec.offset, spec.width, scrambleName(bytes.mid(spec.offset, spec.width)));
+        }
+        bytes[fieldSpec(Field::NameDeleted).offset] = '1';
+        record = ClientRecord::fromBytes(bytes);
+        FileResult stored = table.storeOne(n);
+        if (!stored.ok()) {
+            record = before;
+            return stored;
+        }
+        ++changed;
+        if (deleted)
+            *deleted = changed;
+    }
+    return FileResult::success();
+}
+
+} // namespace veltrana

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veltrana {
+
+namespace {
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool writeFully(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Opens a new file in `folder` that nobody else sees until it is linked:
+// O_TMPFILE where the file system has it (nothing is left behind by a crash),
+// else a uniquely named file that is removed on failure.
+int openTemporary(const QByteArray& folder, const QByteArray& base, QByteArray& namedPath, mode_t mode)
+{
+#ifdef O_TMPFILE
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) {
+        namedPath.clear();
+        return fd;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return -1;
+#endif
+    QByteArray pattern = folder + "/." + base + ".XXXXXX";
+    const int tmp = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (tmp < 0)
+        return -1;
+    ::fchmod(tmp, mode);
+    namedPath = pattern;
+    return tmp;
+}
+
+QByteArray uniqueLinkName(const QByteArray& folder, const QByteArray& base)
+{
+    static std::atomic<unsigned> counter{0};
+    return folder + "/." + base + "." + QByteArray::number(::getpid()) + "." +
+           QByteArray::number(counter.fetch_add(1)) + ".tmp";
+}
+
+} // namespace
+
+FileResult fileResultFromErrno(int errorNumber, const QString& path, const QString& action)
+{
+    const QString file = nativePath(path);
+    switch (errorNumber) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV:
+        if (action == QLatin1String("write"))
+            return FileResult::failure(FileError::NotFound,
+                                       QStringLiteral("The folder of %1 was not found: the disk may not be "
+                                                      "inserted, or the folder was removed.")
+                                           .arg(file));
+        return FileResult::failure(FileError::NotFound, QStringLiteral("%1 was not found.").arg(file));
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return FileResult::failure(FileError::WriteProtected,
+                                   action == QLatin1String("write")
+                                       ? QStringLiteral("%1 cannot be written: the disk or folder is write "
+                                                        "protected.")
+                                             .arg(file)
+                                       : QStringLiteral("%1 cannot be read: permission denied.").arg(file));
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return FileResult::failure(FileError::DiskFull,
+                                   QStringLiteral("%1 cannot be written: the disk is full.").arg(file));
+    default:
+        return FileResult::failure(
+            FileError::Other, QStringLiteral("Could not %1 %2: %3.")
+                                  .arg(action, file, QString::fromLocal8Bit(std::strerror(errorNumber))));
+    }
+}
+
+FileResult readWholeFile(const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fileResultFromErrno(errno, path, QStringLiteral("read"));
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return FileResult::failure(FileError::Other,
+                                   QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            bytes.clear();
+            return fileResultFromErrno(err, path, QStringLiteral("read"));
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    return FileResult::success();
+}
+
+FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray base = QFile::encodeName(info.fileName());
+
+    struct stat folderStat
+    {
+    };
+    if (::stat(folder.constData(), &folderStat) != 0)
+        return fileResultFromErrno(errno, path, QStringLiteral("write"));
+    if (!S_ISDIR(folderStat.st_mode))
+        return fileResultFromErrno(ENOTDIR, path, QStringLiteral("write"));
+
+    // The new file keeps the permissions of the file it replaces, and a
+    // read-only file counts as write-protected even for a privileged user.
+    mode_t mode = 0666 & ~0022;
+    struct stat old
+    {
+    };
+    if (::stat(target.constData(), &old) == 0) {
+        if (S_ISDIR(old.st_mode))
+            return FileResult::failure(FileError::Other,
+                                       QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
+        if ((old.st_mode & 0222) == 0)
+            return fileResultFromErrno(EACCES, path, QStringLiteral("write"));
+        mode = old.st_mode & 07777;
+    }
+
+    QByteArray namedPath;
+    const int fd = openTemporary(folder, base, namedPath, mode);
+    if (fd < 0)
+        return fileResultFromErrno(errno, path, QStringLiteral("write"));
+
+    auto fail = [&](int err) {
+        ::close(fd);
+        if (!namedPath.isEmpty())
+            ::unlink(namedPath.constData());
+        return fileResultFromErrno(err, path, QStringLiteral("write"));
+    };
+
+    if (namedPath.isEmpty())
+        ::fchmod(fd, mode);
+    if (!writeFully(fd, bytes.constData(), bytes.size()))
+        return fail(errno);
+    if (::fsync(fd) != 0)
+        return fail(errno);
+
+    if (namedPath.isEmpty()) {
+        // Give the unnamed file a name beside the target, then rename it over.
+        const QByteArray link = uniqueLinkName(folder, base);
+        const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, link.constData(), AT_SYMLINK_FOLLOW) != 0)
+            return fail(errno);
+        namedPath = link;
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(namedPath.constData());
+        return fileResultFromErrno(err, path, QStringLiteral("write"));
+    }
+    if (::rename(namedPath.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(namedPath.constData());
+        return fileResultFromErrno(err, path, QStringLiteral("write"));
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return FileResult::success();
+}
+
+FileResult copyFileAtomically(const QString& from, const QString& to)
+{
+    QByteArray bytes;
+    FileResult read = readWholeFile(from, bytes);
+    if (!read.ok())
+        return read;
+    return writeFileAtomically(to, bytes);
+}
+
+} // namespace veltrana
