@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "supervisor/BatchPrintRun.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <utility>
+
+namespace veltrana {
+
+BatchPrintRun::BatchPrintRun(QString programDir, QList<Client> clients, PrepareFn prepare, PrintFn print,
+                             ProgressFn progress)
+    : m_programDir(std::move(programDir)), m_clients(std::move(clients)), m_prepare(std::move(prepare)),
+      m_print(std::move(print)), m_progress(std::move(progress))
+{
+}
+
+QString BatchPrintRun::tempPath(const QString& programDir, int number)
+{
+    return QDir(programDir).filePath(QStringLiteral("temp%1").arg(number));
+}
+
+bool BatchPrintRun::copyOver(const QString& from, const QString& to, QString* error) const
+{
+    if (!QFile::exists(from)) {
+        *error = QStringLiteral("The file %1 does not exist.").arg(QDir::toNativeSeparators(from));
+        return false;
+    }
+    if (QFile::exists(to) && !QFile::remove(to)) {
+        *error = QStringLiteral("The file %1 cannot be replaced.").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    QFile source(from);
+    if (!source.copy(to)) {
+        *error = QStringLiteral("The file %1 cannot be copied to %2: %3.")
+                     .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), source.errorString());
+        return false;
+    }
+    return true;
+}
+
+BatchPrintRun::Outcome BatchPrintRun::run()
+{
+    Outcome outcome;
+    const QString report = QDir(m_programDir).filePath(reportFileName());
+    const int total = int(m_clients.size());
+
+    for (int k = 0; k < total; ++k) {
+        const Client& client = m_clients[k];
+        if (m_progress && !m_progress(Stage::Preparing, k, total, client)) {
+            outcome.status = Status::Cancelled;
+            return outcome;
+        }
+        QString error;
+        if (!m_prepare(client.slot, &error) || !copyOver(report, tempPath(m_programDir, k + 1), &error)) {
+            outcome.status = Status::Failed;
+            outcome.error =
+                QStringLiteral("The report of %1 could not be prepared.\n%2").arg(client.label, error);
+            return outcome;
+        }
+    }
+
+    for (int k = 0; k < total; ++k) {
+        const Client& client = m_clients[k];
+        if (m_progress && !m_progress(Stage::Printing, k, total, client)) {
+            outcome.status = Status::Cancelled;
+            return outcome;
+        }
+        QString error;
+        if (!copyOver(tempPath(m_programDir, k + 1), report, &error) || !m_print(report, client, &error)) {
+            outcome.status = Status::Failed;
+            outcome.error =
+                QStringLiteral("The report of %1 could not be printed.\n%2").arg(client.label, error);
+            return outcome;
+        }
+        outcome.printed << client;
+    }
+    return outcome;
+}
+
+QString BatchPrintRun::summary(const Outcome& outcome)
+{
+    QString text;
+    if (outcome.status == Status::Failed)
+        text = outcome.error + QStringLiteral("\n\nPrinting stopped.");
+    else if (outcome.status == Status::Cancelled)
+        text = QStringLiteral("Printing was cancelled.");
+    else
+        return QStringLiteral("All reports were printed.");
+
+    if (outcome.printed.isEmpty()) {
+        text += QStringLiteral("\nNo report was printed.");
+    } else {
+        QStringList names;
+        for (const Client& client : outcome.printed)
+            names << client.label;
+        text += QStringLiteral("\nReports printed: ") + names.join(QStringLiteral("; ")) + QLatin1Char('.');
+    }
+    return text;
+}
+
+} // namespace veltrana
