@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScoringData.h"
+
+#include "records/Win1252.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace veltrana {
+
+int ScoringData::keyPoints(int scale, int answer, int position) const
+{
+    if (scale < 1 || scale > kKeyedScales || answer < 0 || answer > 4 || position < 1)
+        return 0;
+    const QString& key = keyStrings[scale][answer];
+    if (position > key.size())
+        return 0;
+    const QChar digit = key.at(position - 1);
+    if (digit < QLatin1Char('0') || digit > QLatin1Char('9'))
+        return 0;
+    return digit.unicode() - '0';
+}
+
+namespace {
+
+// Sequential reader over one data file with the two primitives the files are
+// written for: a whole line, and one value of a comma- or line-separated list.
+class DataFileReader
+{
+public:
+    DataFileReader(const QString& text, const QString& fileName, QString* error)
+        : m_text(text)
+        , m_fileName(fileName)
+        , m_error(error)
+    {
+    }
+
+    bool failed() const { return m_failed; }
+
+    // One whole line from the current position up to its line end, which is
+    // consumed. `what` names the line in the error when the file has ended.
+    bool readLine(QString& line, const QString& what)
+    {
+        if (m_failed)
+            return false;
+        if (atEnd())
+            return endedEarly(what);
+        const qsizetype start = m_pos;
+        while (!atEnd() && !isLineEnd(m_text.at(m_pos)))
+            ++m_pos;
+        line = m_text.mid(start, m_pos - start);
+        consumeLineEnd();
+        return true;
+    }
+
+    // The next value: leading blanks skipped; a value in double quotes may
+    // hold commas; the comma or line end that ends it is consumed. An
+    // unquoted value loses its trailing blanks.
+    bool readValue(QString& value, const QString& what)
+    {
+        if (m_failed)
+            return false;
+        while (!atEnd() && isBlank(m_text.at(m_pos)))
+            ++m_pos;
+        if (atEnd())
+            return endedEarly(what);
+        m_valueLine = m_line;
+        if (m_text.at(m_pos) == QLatin1Char('"')) {
+            ++m_pos;
+            const qsizetype start = m_pos;
+            while (!atEnd() && m_text.at(m_pos) != QLatin1Char('"') && !isLineEnd(m_text.at(m_pos)))
+                ++m_pos;
+            value = m_text.mid(start, m_pos - start);
+            if (!atEnd() && m_text.at(m_pos) == QLatin1Char('"'))
+                ++m_pos;
+            // Anything between the closing quote and the delimiter is dropped.
+            while (!atEnd() && m_text.at(m_pos) != QLatin1Char(',') && !isLineEnd(m_text.at(m_pos)))
+                ++m_pos;
+        } else {
+            const qsizetype start = m_pos;
+            while (!atEnd() && m_text.at(m_pos) != QLatin1Char(',') && !isLineEnd(m_text.at(m_pos)))
+                ++m_pos;
+            value = m_text.mid(start, m_pos - start);
+            while (!value.isEmpty() && isBlank(value.back()))
+                value.chop(1);
+        }
+        if (!atEnd()) {
+            if (m_text.at(m_pos) == QLatin1Char(','))
+                ++m_pos;
+            else
+                consumeLineEnd();
+        }
+        return true;
+    }
+
+    // A value that must be a signed 16-bit whole number.
+    bool readNumber(qint16& number, const QString& what)
+    {
+        QString text;
+        if (!readValue(text, what))
+            return false;
+        bool ok = false;
+        const int parsed = text.trimmed().toInt(&ok);
+        if (!ok || parsed < -32768 || parsed > 32767)
+            return fail(QStringLiteral("line %1: %2 is \"%3\", which is not a whole number from -32768 to 32767")
+                            .arg(m_valueLine)
+                            .arg(what, text));
+        number = static_cast<qint16>(parsed);
+        return true;
+    }
+
+    // A number that must lie in [low, high]; `kind` says what the range means.
+    bool readInRange(qint16& number, int low, int high, const QString& what)
+    {
+        if (!readNumber(number, what))
+            return false;
+        if (number < low || number > high)
+            return fail(QStringLiteral("line %1: %2 is %3, outside %4 to %5")
+                            .arg(m_valueLine)
+                            .arg(what)
+                            .arg(number)
+                            .arg(low)
+                            .arg(high));
+        return true;
+    }
+
+    bool fail(const QString& message)
+    {
+        if (!m_failed && m_error)
+            *m_error = m_fileName + QStringLiteral(": ") + message;
+        m_failed = true;
+        return false;
+    }
+
+private:
+    static bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+    static bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    void consumeLineEnd()
+    {
+        if (atEnd())
+            return;
+        if (m_text.at(m_pos) == QLatin1Char('\r')) {
+            ++m_pos;
+            if (!atEnd() && m_text.at(m_pos) == QLatin1Char('\n'))
+                ++m_pos;
+        } else if (m_text.at(m_pos) == QLatin1Char('\n')) {
+            ++m_pos;
+        }
+        ++m_line;
+    }
+
+    bool endedEarly(const QString& what)
+    {
+        return fail(QStringLiteral("the file ends early, before %1").arg(what));
+    }
+
+    const QString& m_text;
+    QString m_fileName;
+    QString* m_error;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    int m_valueLine = 1;
+    bool m_failed = false;
+};
+
+std::optional<QString> readDataFile(const QString& path, const QString& fileName, QString* error)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        if (error)
+            *error = QStringLiteral("%1: the file is missing (looked for %2)").arg(fileName, QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: the file cannot be read (%2)").arg(fileName, file.errorString());
+        return std::nullopt;
+    }
+    return win1252::decodeDataFile(file.readAll());
+}
+
+} // namespace
+
+bool readSignificantItems(const QString& text, const QString& fileName, ScoringData& data, QString* error)
+{
+    DataFileReader reader(text, fileName, error);
+    for (int i = 1; i <= kSignificantItems; ++i)
+        reader.readInRange(data.significantItemNumbers[i], 1, 124, QStringLiteral("the item number of significant item %1").arg(i));
+    QString heading;
+    reader.readValue(heading, QStringLiteral("the heading of the alcohol group"));
+    for (int i = 1; i <= 21; ++i)
+        reader.readLine(data.significantItemTexts[i], QStringLiteral("the text of significant item %1").arg(i));
+    reader.readValue(heading, QStringLiteral("the heading of the drug group"));
+    for (int i = 22; i <= kSignificantItems; ++i)
+        reader.readLine(data.significantItemTexts[i], QStringLiteral("the text of significant item %1").arg(i));
+    return !reader.failed();
+}
+
+bool readScoringKey(const QString& text, const QString& fileName, ScoringData& data, QString* error)
+{
+    DataFileReader r(text, fileName, error);
+    QString heading;
+
+    // A. Key strings.
+    for (int s = 1; s <= kKeyedScales; ++s) {
+        r.readLine(heading, QStringLiteral("the key-string heading of scale %1").arg(s));
+        for (int a = 0; a <= 4; ++a)
+            r.readValue(data.keyStrings[s][a], QStringLiteral("the key string of scale %1 for answer %2").arg(s).arg(a));
+    }
+
+    // B. Norm tables of scales 1..4.
+    for (int s = 1; s <= kKeyedScales; ++s) {
+        r.readLine(heading, QStringLiteral("the norm heading of scale %1").arg(s));
+        for (int g = 1; g <= kRaceGroups; ++g) {
+            for (int x = 1; x <= kGenderGroups; ++x) {
+                const QString table = QStringLiteral("scale %1, race group %2, gender group %3").arg(s).arg(g).arg(x);
+                NormTable& norm = data.norms[s][g][x];
+                r.readLine(heading, QStringLiteral("the heading of the norm table of %1").arg(table));
+                r.readInRange(norm.highest, 0, kMaxNormRaw, QStringLiteral("the highest raw score of %1").arg(table));
+                if (r.failed())
+                    return false;
+                for (int raw = 1; raw <= norm.highest; ++raw)
+                    r.readNumber(norm.percentile[raw], QStringLiteral("the percentile of raw score %1 of %2").arg(raw).arg(table));
+            }
+        }
+    }
+
+    // C. Stress Management norm tables.
+    r.readLine(heading, QStringLiteral("the Stress Management norm heading"));
+    for (int g = 1; g <= kRaceGroups; ++g) {
+        for (int x = 1; x <= kGenderGroups; ++x) {
+            const QString table = QStringLiteral("the Stress Management table of race group %1, gender group %2").arg(g).arg(x);
+            StressTable& stress = data.stress[g][x];
+            r.readInRange(stress.count, 0, kStressIntervals, QStringLiteral("the interval count of %1").arg(table));
+            if (r.failed())
+                return false;
+            for (int i = 1; i <= stress.count; ++i)
+                r.readNumber(stress.percentile[i], QStringLiteral("the percentile of interval %1 of %2").arg(i).arg(table));
+        }
+    }
+
+    // D. Stress Management bounds.
+    r.readLine(heading, QStringLiteral("the Stress Management bounds heading"));
+    for (int i = 1; i <= kStressIntervals; ++i)
+        r.readNumber(data.stressBounds[i], QStringLiteral("Stress Management bound %1").arg(i));
+
+    // E. Item lists.
+    r.readLine(heading, QStringLiteral("the item-list heading"));
+    for (int l = 1; l <= kItemLists; ++l) {
+        auto& list = data.itemLists[l];
+        r.readInRange(list[0], 0, kMaxListItems, QStringLiteral("the item count of list %1").arg(l));
+        if (r.failed())
+            return false;
+        for (int j = 1; j <= list[0]; ++j)
+            r.readInRange(list[j], 1, 124, QStringLiteral("item %1 of list %2").arg(j).arg(l));
+    }
+
+    // F. Truthfulness corrections.
+    r.readLine(heading, QStringLiteral("the Truthfulness correction heading"));
+    for (int s = 2; s <= 5; ++s)
+        for (int b = 1; b <= kCorrectionBands; ++b)
+            r.readNumber(data.corrections[s][b], QStringLiteral("the correction of scale %1 for band %2").arg(s).arg(b));
+
+    return !r.failed();
+}
+
+std::optional<ScoringData> loadScoringData(const QString& programFolder, QString* error)
+{
+    const QDir folder(programFolder);
+    const QString rptName = QString::fromLatin1(kSignificantItemsFileName);
+    const QString keyName = QString::fromLatin1(kScoringKeyFileName);
+    const auto rptText = readDataFile(folder.filePath(rptName), rptName, error);
+    if (!rptText)
+        return std::nullopt;
+    const auto keyText = readDataFile(folder.filePath(keyName), keyName, error);
+    if (!keyText)
+        return std::nullopt;
+
+    ScoringData data;
+    if (!readSignificantItems(*rptText, rptName, data, error))
+        return std::nullopt;
+    if (!readScoringKey(*keyText, keyName, data, error))
+        return std::nullopt;
+    return data;
+}
+
+} // namespace veltrana
