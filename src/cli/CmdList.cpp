@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CliDataFolder.h"
+#include "Options.h"
+
+#include "records/FieldChecks.h"
+
+namespace veltrana::cli {
+
+namespace {
+
+int runList(const QStringList& args, Io& io)
+{
+    QCommandLineParser parser;
+    addDataDirOption(parser);
+    addProgramDirOption(parser);
+    if (auto exit =
+            parseOptions(parser, QStringLiteral("list"),
+                         QStringLiteral("Prints the client list of a data folder as the main menu shows "
+                                        "it: number, \"-\", last name, \", \", first name."),
+                         args, io, {"data-dir"}))
+        return *exit;
+
+    OpenDataFolder folder;
+    if (!openDataFolder(QStringLiteral("list"), parser.value(QStringLiteral("data-dir")),
+                        programFolderOption(parser), folder, io))
+        return kExitFailure;
+
+    for (int n = 1; n <= folder.table.recordCount(); ++n) {
+        const ClientRecord& record = folder.table.slot(n);
+        io.out << n << '-' << ProperCase(record.value(Field::LastName)).trimmed() << ", "
+               << ProperCase(record.value(Field::FirstName)).trimmed() << '\n';
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+} // namespace veltrana::cli
+
+VELTRANA_CLI_COMMAND(list, "list", "Print the client list of a data folder", veltrana::cli::runList)
