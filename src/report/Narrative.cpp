@@ -1,0 +1,360 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Narrative.h"
+
+#include "records/Win1252.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace veltrana::report {
+
+const std::array<const char*, 6> kNarrativeFiles = {"TAVDSM5.txt", "TAVTRU.txt", "TAVALC.txt",
+                                                    "TAVDRG.txt",  "TAVDR.txt",  "TAVSC.txt"};
+const std::array<int, 6> kNarrativePairCount = {4, 8, 7, 7, 4, 7};
+
+namespace {
+
+// Lowest value of each pair, by scale; the last pair runs to 100.
+int pairFromBounds(std::initializer_list<int> lows, int value)
+{
+    if (value < 0 || value > 100)
+        return 0;
+    int pair = 0;
+    int k = 0;
+    for (const int low : lows) {
+        ++k;
+        if (value >= low)
+            pair = k;
+    }
+    return pair;
+}
+
+} // namespace
+
+int narrativePair(int scale, int value)
+{
+    switch (scale) {
+    case kScaleSud:
+        return value >= 0 && value <= 3 ? value + 1 : 0;
+    case kScaleTruthfulness:
+        return pairFromBounds({0, 14, 24, 40, 55, 70, 90, 95}, value);
+    case kScaleAlcohol:
+    case kScaleDrugs:
+    case kScaleStress:
+        return pairFromBounds({0, 14, 24, 40, 55, 70, 90}, value);
+    case kScaleDriverRisk:
+        return pairFromBounds({0, 40, 70, 90}, value);
+    default:
+        return 0;
+    }
+}
+
+QStringList narrativeLines(const QString& text)
+{
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = normalised.split(QLatin1Char('\n'));
+    // A final line end does not start another line.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+std::optional<NarrativeSet> NarrativeSet::load(const QString& folder, QString* error)
+{
+    NarrativeSet set;
+    for (int scale = 0; scale < 6; ++scale) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(kNarrativeFiles[scale]));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("Narrative file %1 cannot be read: %2")
+                             .arg(QDir::toNativeSeparators(path), file.errorString());
+            return std::nullopt;
+        }
+        set.m_lines[scale] = narrativeLines(win1252::decodeDataFile(file.readAll()));
+    }
+    return set;
+}
+
+NarrativeSet NarrativeSet::fromTexts(const std::array<QString, 6>& texts)
+{
+    NarrativeSet set;
+    for (int scale = 0; scale < 6; ++scale)
+        set.m_lines[scale] = narrativeLines(texts[scale]);
+    return set;
+}
+
+std::optional<NarrativePair> NarrativeSet::pair(int scale, int number) const
+{
+    if (number <= 0)
+        return NarrativePair{};
+    if (scale < 0 || scale > 5)
+        return std::nullopt;
+    const QStringList& lines = m_lines[scale];
+    if (lines.size() < 2 * number)
+        return std::nullopt;
+    return NarrativePair{lines[2 * number - 2], lines[2 * number - 1]};
+}
+
+QString sectionHeading(int scale, int sudLevel)
+{
+    switch (scale) {
+    case kScaleSud:
+        return sudSectionLabel(sudLevel) + QLatin1String(" Substance Use Disorder Criteria");
+    case kScaleTruthfulness:
+        return QStringLiteral("Truthfulness Scale");
+    case kScaleAlcohol:
+        return QStringLiteral("Alcohol Scale");
+    case kScaleDrugs:
+        return QStringLiteral("Drug Scale");
+    case kScaleDriverRisk:
+        return QStringLiteral("Driver Risk Scale");
+    case kScaleStress:
+        return QStringLiteral("Stress Management Scale");
+    default:
+        return {};
+    }
+}
+
+QString scaleTitle(int scale)
+{
+    switch (scale) {
+    case kScaleTruthfulness:
+        return QStringLiteral("Truthfulness Scale");
+    case kScaleAlcohol:
+        return QStringLiteral("Alcohol Scale");
+    case kScaleDrugs:
+        return QStringLiteral("Drugs Scale");
+    case kScaleDriverRisk:
+        return QStringLiteral("Driver Risk Scale");
+    case kScaleStress:
+        return QStringLiteral("Stress Management Scale");
+    default:
+        return {};
+    }
+}
+
+QString sudSectionLabel(int level)
+{
+    switch (level) {
+    case 0:
+        return QStringLiteral("Does Not Meet");
+    case 1:
+        return QStringLiteral("Moderate");
+    case 2:
+        return QStringLiteral("Problem");
+    case 3:
+        return QStringLiteral("Severe Problem");
+    default:
+        return {};
+    }
+}
+
+QString sudNotePhrase(int level)
+{
+    switch (level) {
+    case 0:
+        return QStringLiteral("<B>Does Not Meet Substance Use Classification Criteria</B>");
+    case 1:
+        return QStringLiteral("is in the <B>Moderate Risk range</B>");
+    case 2:
+        return QStringLiteral("is in the <B>Problem Risk range</B>");
+    case 3:
+        return QStringLiteral("is in the <B>Severe Problem Risk range</B>");
+    default:
+        return {};
+    }
+}
+
+QString severityCode(const ScoreResult& score, PlaceholderValues& values)
+{
+    int problem = 0;
+    int severe = 0;
+    auto count = [&](bool isProblem, bool isSevere, const QString& name) {
+        if (isProblem) {
+            ++problem;
+            values.problemScales << name;
+        } else if (isSevere) {
+            ++severe;
+            values.severeScales << name;
+        }
+    };
+    const int alcohol = score.percentile[kScaleAlcohol];
+    const int drugs = score.percentile[kScaleDrugs];
+    count(alcohol >= 70 && alcohol <= 89, alcohol >= 90 && alcohol <= 100, QStringLiteral("Alcohol"));
+    count(drugs >= 70 && drugs <= 89, drugs >= 90 && drugs <= 100, QStringLiteral("Drug"));
+    count(score.sudLevel == 2, score.sudLevel == 3, QStringLiteral("Substance Use Disorder"));
+    return QString::number(severe) + QString::number(problem);
+}
+
+QString severitySummary(const QString& code)
+{
+    if (code == QLatin1String("00"))
+        return QStringLiteral(
+            "With regard to <<TITLE_LAST>>'s substance-related scale scores none (0) scored in the problem "
+            "risk "
+            "(70 to 89th percentile) or severe problem (90 to 100th percentile) range.  "
+            "<<TITLE_LAST>> knows why <<he_she>> is being evaluated.  Despite these nonspecific results, "
+            "<<his_her>> DUI arrest remains a concern.");
+    if (code == QLatin1String("10"))
+        return QStringLiteral(
+            "With regard to <<TITLE_LAST>>'s substance-related scale scores only one (<<SEVERE_SCALE>>) "
+            "scale "
+            "scored in the severe problem risk range, and none scored in the problem risk range.  "
+            "Any TAV substance-related score in the severe problem range must be taken seriously.  Such a "
+            "score "
+            "represents complex and potentially dangerous outcomes, and it contributes to DUI offender "
+            "recidivism.");
+    if (code == QLatin1String("20"))
+        return QStringLiteral(
+            "With regard to <<TITLE_LAST>>'s substance-related scale scores, two (<<2_SEVERE_SCALES>>) "
+            "scales "
+            "scored in the severe problem risk range, and none scored in the problem risk range.  "
+            "The higher the score, the more serious the problem.  Two severe substance-related scores "
+            "identify "
+            "a very serious substance abuse problem.");
+    if (code == QLatin1String("30"))
+        return QStringLiteral(
+            "With regard to <<TITLE_LAST>>'s substance-related scale scores, all three (Alcohol, Drug and "
+            "Substance Use Disorder Scales) scored in the severe problem risk range.  "
+            "The more elevated (70th percentile and higher) the scale, the more malignant the prognosis.  "
+            "<<TITLE_LAST>> has a very serious substance (alcohol/drug) abuse problem that heightens "
+            "<<his_her>> risk of recidivism.");
+    if (code == QLatin1String("01"))
+        return QStringLiteral(
+            "With regard to <<TITLE_LAST>>'s substance-related scale scores only one is elevated (70th "
+            "percentile or higher) and that's the <<PROBLEM_SCALE>> scale, which scored in the problem (70 "
+            "to "
+            "89th percentile) risk range.  "
+            "People who score in the problem range are usually early in the course of a substance abuse "
+            "problem, and that problem contributes to their recidivism.  Without treatment <<his_her>> "
+            "problem "
+            "will likely get worse.");
+    if (code == QLatin1String("02"))
+        return QStringLiteral(
+            "With regard to <<TITLE_LAST>>'s substance-related scale scores, two scored in the problem risk "
+            "range (70 to 89th percentile).  "
+            "These two independent problem scores corroborate <<TITLE_LAST>>'s substance abuse and "
+            "<<his_her>> "
+            "emerging risk of recidivism.  Without intervention or treatment <<his_her>> substance abuse "
+            "will "
+            "likely get worse.");
+    if (code == QLatin1String("03"))
+        return QStringLiteral(
+            "With regard to <<TITLE_LAST>>'s substance-related scale scores, all three (Alcohol, Drug and "
+            "Substance Use Disorder Scales) scored in the problem (70 to 89th percentile) risk range.  "
+            "The more elevated the scales, the more malignant the problem.  <<TITLE_LAST>> has an "
+            "established, "
+            "now identified, serious substance abuse problem that heightens <<his_her>> risk of recidivism.");
+    if (code == QLatin1String("21"))
+        return QStringLiteral(
+            "With regard to <<TITLE_LAST>>'s substance-related scale scores one (<<PROBLEM_SCALE>>) scale "
+            "scored "
+            "in the problem risk range and two (<<2_SEVERE_SCALES>>) scales are in the severe problem range. "
+            " "
+            "Again, the higher the score, the more serious the problem.  As a rule, \"the more elevated the "
+            "scales (70th percentile and higher), the more malignant the prognosis and the greater the risk "
+            "of "
+            "recidivism.\"  <<TITLE_LAST>> has a serious substance abuse problem.");
+    if (code == QLatin1String("11"))
+        return QStringLiteral(
+            "With regard to <<TITLE_LAST>>'s substance-related scale scores, one (<<PROBLEM_SCALE>>) scale "
+            "scored in the problem (70 to 89th percentile) risk range and one (<<SEVERE_SCALE>>) scale is in "
+            "the "
+            "severe problem (90 to 100th percentile) risk range.  "
+            "Together the two scores corroborate <<TITLE_LAST>>'s substance abuse problem while emphasizing "
+            "its "
+            "severity and the risk of recidivism.  <<HIS_HER>> substance abuse problem is serious and can "
+            "get "
+            "worse.");
+    if (code == QLatin1String("12"))
+        return QStringLiteral("With regard to <<TITLE_LAST>>'s substance-related scale scores two "
+                              "(<<2_PROBLEM_SCALES>>) scales "
+                              "scored in the problem risk (70 to 89th percentile) range and one "
+                              "(<<SEVERE_SCALE>>) scale scored in "
+                              "the severe problem (90 to 100th percentile) range.  "
+                              "These scores reflect both the breadth and the depth of <<TITLE_LAST>>'s "
+                              "substance abuse problem and "
+                              "<<his_her>> heightened risk of recidivism.  Without intervention or treatment "
+                              "<<his_her>> substance "
+                              "abuse will likely get worse.");
+    return {};
+}
+
+QString severityParagraph(const QString& code)
+{
+    QString text =
+        QStringLiteral("<P class='cssStandardParagraph' style='margin-top:5pt;margin-bottom:1pt;'>");
+    text += QLatin1String("The Veltrana (TAV) integrates three substance related scales or measures:  ");
+    text += QLatin1String("the Alcohol Scale, the Drug Scale and the Substance Use Disorder Scale.  ");
+    text +=
+        QLatin1String("The two focused scales, Alcohol and Drug, let staff match the severity of a problem "
+                      "with an intervention or treatment of comparable intensity (level of care).  ");
+    text += QLatin1String(
+        "The DSM-5 Substance (alcohol/drug) Use Disorder Scale is the measure used throughout ");
+    text += QLatin1String("clinical diagnosis, reimbursement and treatment.  ");
+    text += severitySummary(code);
+    text += QLatin1String("</p>");
+    return text;
+}
+
+QString notScoreableParagraph(int scale)
+{
+    return QStringLiteral("<p class='cssStandardParagraph'><b>") + scaleTitle(scale) +
+           QStringLiteral(
+               ": </b>This scale is inaccurate and not scoreable because the respondent omitted or "
+               "skipped an excessive number of items.</p>");
+}
+
+QString tooManyTrueParagraph()
+{
+    return QStringLiteral(
+        "<p class='cssStandardParagraph'><b>Truthfulness Scale: </b>This Truthfulness Scale is "
+        "inaccurate because there were an excessive number of True responses in Section 1.</p>");
+}
+
+std::optional<SectionContent> sectionContent(int scale, const ScoreResult& score,
+                                             const NarrativeSet& narratives, QString* error)
+{
+    SectionContent content;
+    if (scale != kScaleSud && score.omitted[scale] >= 5) {
+        content.notScoreable = true;
+        content.heading = scaleTitle(scale);
+        return content;
+    }
+    const int value = scale == kScaleSud ? score.sudLevel : score.percentile[scale];
+    const int number = narrativePair(scale, value);
+    const std::optional<NarrativePair> chosen = narratives.pair(scale, number);
+    if (!chosen) {
+        if (error)
+            *error = QStringLiteral("Narrative file %1 ends before pair %2")
+                         .arg(QString::fromLatin1(kNarrativeFiles[scale]))
+                         .arg(number);
+        return std::nullopt;
+    }
+    content.heading = sectionHeading(scale, score.sudLevel);
+    if (scale != kScaleSud)
+        content.result = chosen->label + QLatin1Char(' ') + QString::number(value) + QLatin1Char('%');
+    content.paragraph = chosen->paragraph;
+    return content;
+}
+
+std::optional<QString> scaleSection(int scale, const ScoreResult& score, const NarrativeSet& narratives,
+                                    QString* error)
+{
+    const std::optional<SectionContent> content = sectionContent(scale, score, narratives, error);
+    if (!content)
+        return std::nullopt;
+    if (content->notScoreable)
+        return notScoreableParagraph(scale);
+    QString text = QStringLiteral("<table border='0' width='100%' class=\"scaleRecommendation\" ><tr>");
+    text += QLatin1String("<td align='left' width='50%'><b>") + content->heading + QLatin1String("</b>");
+    text +=
+        QLatin1String("<td align='right' width='60%'><b>") + content->result + QLatin1String("</b></table>");
+    text += QLatin1String("<p class='cssStandardParagraph'>") + content->paragraph + QLatin1String("</p>");
+    return text;
+}
+
+} // namespace veltrana::report

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Placeholders.h"
+#include "scoring/ScoreResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace veltrana::report {
+
+// Narrative file of each report scale 0..5, in the program folder.
+extern const std::array<const char*, 6> kNarrativeFiles;
+
+// Number of pairs the pair selection can choose for each scale.
+extern const std::array<int, 6> kNarrativePairCount;
+
+// Pair number (1-based) chosen for a scale by its percentile, or by the level
+// for scale 0; 0 when the value lies outside every range.
+int narrativePair(int scale, int value);
+
+// The label line and paragraph line of one pair.
+struct NarrativePair
+{
+    QString label;
+    QString paragraph;
+};
+
+// The lines of the six narrative files, read once per report.
+class NarrativeSet
+{
+public:
+    // Reads every narrative file of `folder`. A missing or unreadable file is
+    // an error naming it; nothing is returned then.
+    static std::optional<NarrativeSet> load(const QString& folder, QString* error);
+    // From file texts, for tests.
+    static NarrativeSet fromTexts(const std::array<QString, 6>& texts);
+
+    // Pair K of a scale's file (lines 2K-1 and 2K). Pair 0 is the empty pair;
+    // a file with fewer lines than the pair needs gives nothing.
+    std::optional<NarrativePair> pair(int scale, int number) const;
+
+private:
+    std::array<QStringList, 6> m_lines;
+};
+
+// Text of one narrative file: its lines without their line ends.
+QStringList narrativeLines(const QString& text);
+
+// Heading of a scale section ("Truthfulness Scale", "Problem Substance Use
+// Disorder Criteria", ...).
+QString sectionHeading(int scale, int sudLevel);
+// Title of a scale in the not-scoreable paragraph (empty for scale 0).
+QString scaleTitle(int scale);
+// Section label of a substance use disorder level ("Does Not Meet", ...).
+QString sudSectionLabel(int level);
+// Note phrase of a substance use disorder level.
+QString sudNotePhrase(int level);
+
+// Severity comparisons: counts the problem and severe substance scales into
+// `values` (in the order Alcohol, Drug, Substance Use Disorder) and returns
+// the two-digit code, severe count first.
+QString severityCode(const ScoreResult& score, PlaceholderValues& values);
+// Summary paragraph for a code ("00" ... "30"), with its placeholders.
+QString severitySummary(const QString& code);
+// The whole severity comparisons paragraph, markup included.
+QString severityParagraph(const QString& code);
+
+// The not-scoreable paragraph of a scale.
+QString notScoreableParagraph(int scale);
+// The second wording for a Truthfulness Scale made invalid by too many True
+// answers in section 1.
+QString tooManyTrueParagraph();
+
+// What one scale section shows.
+struct SectionContent
+{
+    bool notScoreable = false; // 5 or more of the scale's items omitted
+    QString heading;           // left part of the heading
+    QString result;            // label line, a blank, the percentile and "%" (empty for scale 0)
+    QString paragraph;         // the chosen pair's paragraph line
+};
+
+// The content of a scale's section; nothing when the narrative file is too
+// short for the chosen pair.
+std::optional<SectionContent> sectionContent(int scale, const ScoreResult& score,
+                                             const NarrativeSet& narratives, QString* error = nullptr);
+
+// One scale section: the not-scoreable paragraph when 5 or more of its items
+// were omitted, else the heading table and the chosen pair's paragraph.
+// Returns nothing when the narrative file is too short for the chosen pair.
+std::optional<QString> scaleSection(int scale, const ScoreResult& score, const NarrativeSet& narratives,
+                                    QString* error = nullptr);
+
+} // namespace veltrana::report

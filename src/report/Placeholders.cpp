@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Placeholders.h"
+
+#include "ReportText.h"
+
+namespace veltrana::report {
+
+namespace {
+
+int codeValue(const ClientRecord& client, Field field)
+{
+    // A code field holds one digit; a blank or other character reads as 0.
+    const QString text = client.trimmed(field);
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+QString joinFirstTwo(const QStringList& names)
+{
+    return names.value(0) + QLatin1String(", ") + names.value(1);
+}
+
+} // namespace
+
+QString clientTitle(const ClientRecord& client)
+{
+    if (codeValue(client, Field::Gender) == 1)
+        return QStringLiteral("Mr.");
+    const int marital = codeValue(client, Field::MaritalStatus);
+    if (marital == 2 || marital == 5)
+        return QStringLiteral("Mrs.");
+    return QStringLiteral("Ms.");
+}
+
+bool usesFemininePronouns(const ClientRecord& client)
+{
+    return codeValue(client, Field::Gender) == 2;
+}
+
+QString reportFirstName(const ClientRecord& client)
+{
+    return properCase(client.trimmed(Field::FirstName));
+}
+
+QString reportLastName(const ClientRecord& client)
+{
+    return properCase(client.trimmed(Field::LastName));
+}
+
+PlaceholderValues placeholderValues(const ClientRecord& client)
+{
+    PlaceholderValues values;
+    values.title = clientTitle(client);
+    values.firstName = reportFirstName(client);
+    values.lastName = reportLastName(client);
+    values.feminine = usesFemininePronouns(client);
+    return values;
+}
+
+std::vector<std::pair<QString, QString>> placeholderTable(const PlaceholderValues& v)
+{
+    const bool f = v.feminine;
+    const QString last = htmlEscape(v.lastName.trimmed());
+    const QString first = htmlEscape(v.firstName.trimmed());
+    return {
+        {QStringLiteral("<<his_her>>"), f ? QStringLiteral("her") : QStringLiteral("his")},
+        {QStringLiteral("<<he_she>>"), f ? QStringLiteral("she") : QStringLiteral("he")},
+        {QStringLiteral("<<him_her>>"), f ? QStringLiteral("her") : QStringLiteral("him")},
+        {QStringLiteral("<<himself_herself>>"), f ? QStringLiteral("herself") : QStringLiteral("himself")},
+        {QStringLiteral("<<HIS_HER>>"), f ? QStringLiteral("Her") : QStringLiteral("His")},
+        {QStringLiteral("<<He_She>>"), f ? QStringLiteral("She") : QStringLiteral("He")},
+        {QStringLiteral("<<HE_SHE>>"), f ? QStringLiteral("She") : QStringLiteral("He")},
+        {QStringLiteral("<<HIM_HER>>"), f ? QStringLiteral("Her") : QStringLiteral("Him")},
+        {QStringLiteral("<<HIMSELF_HERSELF>>"), f ? QStringLiteral("Herself") : QStringLiteral("Himself")},
+        {QStringLiteral("<<TITLE_LAST>>"), v.title + QLatin1Char(' ') + last},
+        {QStringLiteral("<<TITLE_FIRST_LAST>>"),
+         v.title + QLatin1Char(' ') + first + QLatin1Char(' ') + last},
+        {QStringLiteral("<<PROBLEM_SCALE>>"), v.problemScales.value(0)},
+        {QStringLiteral("<<SEVERE_SCALE>>"), v.severeScales.value(0)},
+        {QStringLiteral("<<2_PROBLEM_SCALES>>"), joinFirstTwo(v.problemScales)},
+        {QStringLiteral("<<2_SEVERE_SCALES>>"), joinFirstTwo(v.severeScales)},
+    };
+}
+
+QString replacePlaceholders(QString text, const PlaceholderValues& values)
+{
+    for (const auto& [placeholder, replacement] : placeholderTable(values))
+        text.replace(placeholder, replacement, Qt::CaseSensitive);
+    return text;
+}
+
+} // namespace veltrana::report

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Narrative.h"
+#include "SignificantItems.h"
+#include "records/ClientRecord.h"
+#include "scoring/ScoreResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace veltrana::report {
+
+// Everything one report is made from.
+struct ReportInput
+{
+    ClientRecord client;
+    QString agencyName; // the agency list's name for the client's agency number
+    ScoreResult score;
+    std::vector<SignificantItem> significantItems; // 42 entries: 1..21 alcohol, 22..42 drug
+    NarrativeSet narratives;
+};
+
+// The report's fixed code tables (position 0 is "N/A").
+QString sexWord(int code);
+QString raceWord(int code);
+QString educationWord(int code);
+QString maritalWord(int code);
+QString yesNoWord(int code);
+// What "This arrest is for" shows for ArrestReason, or nothing (no row) for
+// a value outside the list.
+std::optional<QString> arrestWord(const QString& arrestReason);
+
+// Numeric value of a one-digit code field; blanks and other text read as 0.
+int codeNumber(const QString& text);
+
+// Client texts as the report prints them, plain (not yet escaped).
+struct ClientTexts
+{
+    QString age;
+    QString sex;
+    QString dateOfBirth;
+    QString race;
+    QString marital;
+    QString licence;
+    QString ssnLast4;
+    QString education;
+    QString dateScored;
+    QString agency; // first 15 characters
+    QString county;
+    std::optional<QString> arrest; // no arrest row when empty
+    QString bac;
+    std::vector<std::pair<QString, QString>> history; // label (page markup), value; left/right alternating
+};
+
+ClientTexts clientTexts(const ClientRecord& client, const QString& agencyName);
+
+// Fixed paragraphs of the page.
+extern const QString kConfidentialityText;
+QString clinicalJudgementText();
+QString footerNotice();
+
+} // namespace veltrana::report

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ReportText.h"
+
+#include <QHash>
+
+namespace veltrana::report {
+
+QString htmlEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString properCase(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    QString out = text.toLower();
+    out[0] = out[0].toUpper();
+    return out;
+}
+
+namespace {
+
+QString decodeReference(const QString& name)
+{
+    static const QHash<QString, QString> kNamed = {
+        {QStringLiteral("nbsp"), QStringLiteral(" ")},     {QStringLiteral("amp"), QStringLiteral("&")},
+        {QStringLiteral("lt"), QStringLiteral("<")},       {QStringLiteral("gt"), QStringLiteral(">")},
+        {QStringLiteral("quot"), QStringLiteral("\"")},    {QStringLiteral("apos"), QStringLiteral("'")},
+        {QStringLiteral("hellip"), QStringLiteral("...")}, {QStringLiteral("rsquo"), QString(QChar(0x2019))},
+        {QStringLiteral("lsquo"), QString(QChar(0x2018))}, {QStringLiteral("ldquo"), QString(QChar(0x201C))},
+        {QStringLiteral("rdquo"), QString(QChar(0x201D))}, {QStringLiteral("mdash"), QString(QChar(0x2014))},
+        {QStringLiteral("ndash"), QString(QChar(0x2013))}, {QStringLiteral("copy"), QString(QChar(0xA9))},
+    };
+    if (name.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
+                              ? name.mid(2).toUInt(&ok, 16)
+                              : name.mid(1).toUInt(&ok, 10);
+        if (!ok || code == 0 || code > 0x10FFFF)
+            return {};
+        if (code == 133 || code == 0x2026)
+            return QStringLiteral("...");
+        if (code == 9632)
+            return QStringLiteral("#");
+        if (code >= 0x80 && code <= 0x9F) {
+            // Browsers read these references as Windows-1252 bytes.
+            static const char16_t kC1[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                             0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+            return QString(QChar(kC1[code - 0x80]));
+        }
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+    }
+    return kNamed.value(name);
+}
+
+} // namespace
+
+QString htmlToText(const QString& html)
+{
+    QString out;
+    out.reserve(html.size());
+    const qsizetype n = html.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = html[i];
+        if (c == QLatin1Char('<')) {
+            const qsizetype end = html.indexOf(QLatin1Char('>'), i + 1);
+            if (end < 0) {
+                out += c;
+                continue;
+            }
+            const QString tag = html.mid(i + 1, end - i - 1).trimmed().toLower();
+            if (tag.startsWith(QLatin1String("br")) || tag == QLatin1String("/p") ||
+                tag.startsWith(QLatin1String("tr")))
+                out += QLatin1Char('\n');
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('&')) {
+            qsizetype j = i + 1;
+            while (j < n && j - i <= 10 && (html[j].isLetterOrNumber() || html[j] == QLatin1Char('#')))
+                ++j;
+            const QString name = html.mid(i + 1, j - i - 1);
+            QString decoded = decodeReference(name);
+            if (decoded.isEmpty() && name.startsWith(QLatin1String("nbsp"))) {
+                // "&nbsp" written without its semicolon before a word.
+                decoded = QStringLiteral(" ");
+                j = i + 5;
+            } else if (!decoded.isEmpty() && j < n && html[j] == QLatin1Char(';')) {
+                ++j;
+            }
+            if (decoded.isEmpty()) {
+                out += c;
+                continue;
+            }
+            out += decoded;
+            i = j - 1;
+            continue;
+        }
+        if (c == QLatin1Char('\r'))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+QStringList wrapText(const QString& text, int width)
+{
+    QStringList lines;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        QString line;
+        int pendingBlanks = 0;
+        qsizetype i = 0;
+        const qsizetype n = paragraph.size();
+        bool any = false;
+        while (i < n) {
+            if (paragraph[i].isSpace()) {
+                int run = 0;
+                while (i < n && paragraph[i].isSpace()) {
+                    ++run;
+                    ++i;
+                }
+                pendingBlanks = std::min(run, 2);
+                continue;
+            }
+            qsizetype j = i;
+            while (j < n && !paragraph[j].isSpace())
+                ++j;
+            QString word = paragraph.mid(i, j - i);
+            i = j;
+            any = true;
+            if (!line.isEmpty() && line.size() + pendingBlanks + word.size() <= width) {
+                line += QString(pendingBlanks, QLatin1Char(' ')) + word;
+            } else {
+                if (!line.isEmpty())
+                    lines << line;
+                while (word.size() > width) {
+                    lines << word.left(width);
+                    word = word.mid(width);
+                }
+                line = word;
+            }
+            pendingBlanks = 0;
+        }
+        if (!line.isEmpty() || !any)
+            lines << line;
+    }
+    return lines;
+}
+
+} // namespace veltrana::report

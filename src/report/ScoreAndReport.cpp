@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScoreAndReport.h"
+
+#include "HtmlReport.h"
+#include "TextReport.h"
+
+#include "records/ClientTable.h"
+#include "records/CodeLists.h"
+#include "scoring/Scorer.h"
+#include "scoring/ScoringData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace veltrana {
+
+namespace {
+
+const QString kHtmlFile = QStringLiteral("VUVEV.html");
+const QString kTextFile = QStringLiteral("REPORT.PRN");
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool openTarget(QSaveFile& file, QString* error)
+{
+    // The old file stays in place until commit; on a failure it is untouched.
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("The report file %1 cannot be written: %2")
+                     .arg(nativePath(file.fileName()), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writeTarget(QSaveFile& file, const QByteArray& bytes, QString* error)
+{
+    if (file.write(bytes) != bytes.size()) {
+        *error = QStringLiteral("The report file %1 cannot be written: %2")
+                     .arg(nativePath(file.fileName()), file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool commitTarget(QSaveFile& file, QString* error)
+{
+    if (!file.commit()) {
+        *error = QStringLiteral("The report file %1 cannot be written: %2")
+                     .arg(nativePath(file.fileName()), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<ReportDocument> buildReport(const QString& programFolder, const ClientRecord& client,
+                                          const QString& agencyName, QString* error)
+{
+    QString message;
+    const std::optional<ScoringData> data = loadScoringData(programFolder, &message);
+    if (!data) {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    }
+    std::optional<report::NarrativeSet> narratives = report::NarrativeSet::load(programFolder, &message);
+    if (!narratives) {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    }
+
+    report::ReportInput input;
+    input.client = client;
+    input.agencyName = agencyName;
+    input.score = scoreClient(client, *data);
+    input.narratives = std::move(*narratives);
+    input.significantItems.reserve(kSignificantItems);
+    for (int i = 1; i <= kSignificantItems; ++i)
+        input.significantItems.push_back({data->significantItemNumbers[i], data->significantItemTexts[i]});
+
+    ReportDocument document;
+    document.score = input.score;
+    std::optional<QString> html = report::buildHtmlReport(input, &message);
+    std::optional<QString> text = html ? report::buildTextReport(input, &message) : std::nullopt;
+    if (!html || !text) {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    }
+    document.html = std::move(*html);
+    document.text = std::move(*text);
+    return document;
+}
+
+ReportOutcome scoreAndReport(const QString& programFolder, const ClientRecord& client,
+                             const QString& agencyName, const ReportTargets& targets)
+{
+    ReportOutcome outcome;
+    outcome.htmlPath =
+        targets.htmlPath.isEmpty() ? QDir(programFolder).filePath(kHtmlFile) : targets.htmlPath;
+    outcome.textPath =
+        targets.textPath.isEmpty() ? QDir(programFolder).filePath(kTextFile) : targets.textPath;
+
+    std::optional<ReportDocument> document = buildReport(programFolder, client, agencyName, &outcome.error);
+    if (!document)
+        return outcome;
+    outcome.score = document->score;
+
+    // The page is UTF-8 with a byte-order mark, so that browsers read names
+    // with accents right; its first element follows the mark directly.
+    QByteArray htmlBytes("\xEF\xBB\xBF");
+    htmlBytes += (document->html + QLatin1String("\r\n")).toUtf8();
+    const QByteArray textBytes = document->text.toUtf8();
+
+    QSaveFile htmlFile(outcome.htmlPath);
+    QSaveFile textFile(outcome.textPath);
+    if (!openTarget(htmlFile, &outcome.error) || !openTarget(textFile, &outcome.error))
+        return outcome;
+    if (!writeTarget(htmlFile, htmlBytes, &outcome.error) ||
+        !writeTarget(textFile, textBytes, &outcome.error))
+        return outcome;
+    if (!commitTarget(htmlFile, &outcome.error) || !commitTarget(textFile, &outcome.error))
+        return outcome;
+    outcome.ok = true;
+    return outcome;
+}
+
+ReportOutcome scoreAndReport(const QString& programFolder, const ClientTable& table, int client,
+                             const AgencyList& agencies, const ReportTargets& targets)
+{
+    if (client < 1 || client > table.recordCount()) {
+        ReportOutcome outcome;
+        outcome.error = QStringLiteral("There is no client %1: the data folder holds %2 client(s).")
+                            .arg(client)
+                            .arg(table.recordCount());
+        return outcome;
+    }
+    const ClientRecord& record = table.slot(client);
+    const int agency = report::codeNumber(record.value(Field::AgencyCode));
+    return scoreAndReport(programFolder, record, agencies.nameOf(agency), targets);
+}
+
+bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error)
+{
+    const QString from = QDir(programFolder).filePath(QString::fromLatin1(report::kStyleSheetFile));
+    const QString to = QDir(folder).filePath(QString::fromLatin1(report::kStyleSheetFile));
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() && QFileInfo::exists(to))
+        return true;
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The style sheet %1 cannot be read: %2")
+                         .arg(nativePath(from), source.errorString());
+        return false;
+    }
+    QSaveFile target(to);
+    QString message;
+    if (!openTarget(target, &message) || !writeTarget(target, source.readAll(), &message) ||
+        !commitTarget(target, &message)) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace veltrana
