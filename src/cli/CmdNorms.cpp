@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// norms: builds the scoring key file TAVB.TXT, with norm tables computed from
+// a sample of scored clients.
+#include "Command.h"
+#include "Options.h"
+
+#include "records/Win1252.h"
+#include "scoring/NormBuilder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace veltrana;
+using namespace veltrana::cli;
+
+namespace {
+
+std::optional<QString> readText(const QString& path, Io& io)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        io.err << "veltrana-cli norms: cannot read " << path << ": " << file.errorString() << "\n";
+        return std::nullopt;
+    }
+    return win1252::decodeDataFile(file.readAll());
+}
+
+int run(const QStringList& args, Io& io)
+{
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("sample"), QStringLiteral("Norm sample (format below)."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Scoring key file to write (TAVB.TXT)."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("blueprint"),
+                      QStringLiteral("Take the key strings and item lists from this item blueprint."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("base"),
+                      QStringLiteral("Take the key strings, item lists, Stress Management bounds and Truthfulness "
+                                     "corrections from this existing key file (the blueprint, when given, still "
+                                     "supplies the key strings and item lists)."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("min-group"),
+                      QStringLiteral("Smallest norm group with tables of its own (default 100)."), QStringLiteral("N"),
+                      QStringLiteral("100")});
+    const QString description = QStringLiteral(
+        "Writes the scoring key file with norm tables computed from a sample of scored clients.\n"
+        "\n"
+        "Sample format: one client per line, seven whole numbers separated by tabs, commas or blanks:\n"
+        "  gender race truthfulness alcohol drugs driver_risk stress\n"
+        "gender and race are the codes of the client record (gender 1 male, 2 female, 0 not given; race\n"
+        "1 Caucasian, 2 Black, 3 Hispanic, 4 Asian, 5 Native American, 6 Other, 0 not given); the five\n"
+        "numbers are the raw scores of scales 1 to 5 after the court-history points and before any\n"
+        "Truthfulness correction. Blank lines, lines starting with '#' and a header line starting with\n"
+        "'gender' are skipped. Clients with a Truthfulness raw score of 99 (invalid) are left out.\n"
+        "\n"
+        "Each norm group (race group 1 to 3: Caucasian with not given and the other races, Black,\n"
+        "Hispanic; gender group 1 to 2) gets the percentile of every raw score: the percent of the group\n"
+        "below it plus half of those at it, rounded down, 0 to 99, never decreasing; a table ends at the\n"
+        "first raw score that reaches 99. A group smaller than --min-group uses its gender over all races\n"
+        "(or the whole sample). Stress Management percentiles are computed per interval of the bounds.\n"
+        "\n"
+        "The item key comes from --blueprint and/or --base; without --base the shipped Stress Management\n"
+        "bounds and Truthfulness corrections are used.");
+    if (auto exit = parseOptions(parser, QStringLiteral("norms"), description, args, io, {"sample", "out"}))
+        return *exit;
+    const QString blueprintPath = parser.value(QStringLiteral("blueprint"));
+    const QString basePath = parser.value(QStringLiteral("base"));
+    if (blueprintPath.isEmpty() && basePath.isEmpty()) {
+        io.err << "veltrana-cli norms: give --blueprint or --base for the item key\n";
+        return kExitUsage;
+    }
+    const auto minGroup = intOption(parser, QStringLiteral("min-group"), io);
+    if (!minGroup)
+        return kExitUsage;
+
+    ScoringData data;
+    QString error;
+    if (!basePath.isEmpty()) {
+        const auto text = readText(basePath, io);
+        if (!text)
+            return kExitFailure;
+        if (!readScoringKey(*text, QFileInfo(basePath).fileName(), data, &error)) {
+            io.err << "veltrana-cli norms: " << error << "\n";
+            return kExitFailure;
+        }
+    } else {
+        setDefaultBoundsAndCorrections(data);
+    }
+    if (!blueprintPath.isEmpty()) {
+        const auto text = readText(blueprintPath, io);
+        if (!text)
+            return kExitFailure;
+        if (!applyBlueprint(*text, data, &error)) {
+            io.err << "veltrana-cli norms: " << error << "\n";
+            return kExitFailure;
+        }
+    }
+
+    const auto sampleText = readText(parser.value(QStringLiteral("sample")), io);
+    if (!sampleText)
+        return kExitFailure;
+    const auto sample = readNormSample(*sampleText, &error);
+    if (!sample) {
+        io.err << "veltrana-cli norms: " << parser.value(QStringLiteral("sample")) << ": " << error << "\n";
+        return kExitFailure;
+    }
+    NormOptions options;
+    options.minimumGroupSize = *minGroup;
+    computeNorms(*sample, data, options);
+
+    const QString text = writeScoringKey(data);
+    // The file must read back exactly as the scoring reads it.
+    ScoringData check;
+    if (!readScoringKey(text, QStringLiteral("TAVB.TXT"), check, &error)) {
+        io.err << "veltrana-cli norms: internal error, the written key file does not read back: " << error << "\n";
+        return kExitFailure;
+    }
+    QSaveFile out(parser.value(QStringLiteral("out")));
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toLatin1()) < 0 || !out.commit()) {
+        io.err << "veltrana-cli norms: cannot write " << out.fileName() << ": " << out.errorString() << "\n";
+        return kExitFailure;
+    }
+    io.out << "wrote " << out.fileName() << " from " << sample->size() << " clients\n";
+    return kExitOk;
+}
+
+} // namespace
+
+VELTRANA_CLI_COMMAND(norms, "norms", "Compute the norm tables of the scoring key file from a sample", run)
