@@ -3,6 +3,8 @@
 
 #include "ReportText.h"
 
+#include "records/FieldChecks.h"
+
 namespace veltrana::report {
 
 namespace {
@@ -40,12 +42,12 @@ bool usesFemininePronouns(const ClientRecord& client)
 
 QString reportFirstName(const ClientRecord& client)
 {
-    return properCase(client.trimmed(Field::FirstName));
+    return ProperCase(client.trimmed(Field::FirstName));
 }
 
 QString reportLastName(const ClientRecord& client)
 {
-    return properCase(client.trimmed(Field::LastName));
+    return ProperCase(client.trimmed(Field::LastName));
 }
 
 PlaceholderValues placeholderValues(const ClientRecord& client)

@@ -33,15 +33,6 @@ QString htmlEscape(const QString& text)
     return out;
 }
 
-QString properCase(const QString& text)
-{
-    if (text.isEmpty())
-        return text;
-    QString out = text.toLower();
-    out[0] = out[0].toUpper();
-    return out;
-}
-
 namespace {
 
 QString decodeReference(const QString& name)

@@ -13,9 +13,6 @@ inline constexpr QStringView kCrLf = u"\r\n";
 // references, so no client text can add markup or form a <<PLACEHOLDER>>.
 QString htmlEscape(const QString& text);
 
-// First letter upper case, the rest lower case (names as the report shows them).
-QString properCase(const QString& text);
-
 // Plain text of a fragment of report markup: tags dropped, <br> and </p> as
 // line breaks, character references decoded (the legacy "&nbsp" without a
 // semicolon included). The ellipsis reference used by the profile chart

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CliDataFolder.h"
+#include "Options.h"
+
+#include "report/ScoreAndReport.h"
+
+#include <QDir>
+
+namespace veltrana::cli {
+
+namespace {
+
+int runReport(const QStringList& args, Io& io)
+{
+    QCommandLineParser parser;
+    addProgramDirOption(parser);
+    addDataDirOption(parser);
+    parser.addOption(QCommandLineOption(QStringLiteral("client"),
+                                        QStringLiteral("Client number (record number, from 1)."),
+                                        QStringLiteral("number")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("all"), QStringLiteral("Report every client into the folder reports/ of the program folder "
+                                              "(client-NN.html and client-NN.prn).")));
+    if (auto exit = parseOptions(
+            parser, QStringLiteral("report"),
+            QStringLiteral("Scores a client and writes the report: the page VUVEV.html and the text report "
+                           "REPORT.PRN in the program folder. Prints the page's path."),
+            args, io, {"data-dir"}))
+        return *exit;
+
+    const bool all = parser.isSet(QStringLiteral("all"));
+    const bool one = parser.isSet(QStringLiteral("client"));
+    if (all == one) {
+        io.err << "veltrana-cli report: give either --client N or --all\n"
+               << "Run 'veltrana-cli report --help' for usage.\n";
+        return kExitUsage;
+    }
+    int client = 0;
+    if (one) {
+        const std::optional<int> number = intOption(parser, QStringLiteral("client"), io);
+        if (!number)
+            return kExitUsage;
+        client = *number;
+    }
+
+    OpenDataFolder folder;
+    if (!openDataFolder(QStringLiteral("report"), parser.value(QStringLiteral("data-dir")),
+                        programFolderOption(parser), folder, io))
+        return kExitFailure;
+    const QString programFolder = folder.programFolder;
+
+    if (one) {
+        if (client < 1 || client > folder.table.recordCount()) {
+            io.err << "veltrana-cli report: there is no client " << client << " in "
+                   << QDir::toNativeSeparators(folder.check.folder) << " (it holds " << folder.table.recordCount()
+                   << " client(s))\n";
+            return kExitFailure;
+        }
+        const ReportOutcome outcome = scoreAndReport(programFolder, folder.table, client, folder.agencies);
+        if (!outcome.ok) {
+            io.err << "veltrana-cli report: " << outcome.error << "\n";
+            return kExitFailure;
+        }
+        io.out << QDir::toNativeSeparators(outcome.htmlPath) << "\n";
+        return kExitOk;
+    }
+
+    const QString reportsFolder = QDir(programFolder).filePath(QStringLiteral("reports"));
+    if (!QDir().mkpath(reportsFolder)) {
+        io.err << "veltrana-cli report: the folder " << QDir::toNativeSeparators(reportsFolder)
+               << " cannot be created\n";
+        return kExitFailure;
+    }
+    QString error;
+    if (!copyReportStyleSheet(programFolder, reportsFolder, &error)) {
+        io.err << "veltrana-cli report: " << error << "\n";
+        return kExitFailure;
+    }
+    const QDir reports(reportsFolder);
+    for (int n = 1; n <= folder.table.recordCount(); ++n) {
+        const QString base = QStringLiteral("client-%1").arg(n, 2, 10, QLatin1Char('0'));
+        ReportTargets targets{reports.filePath(base + QStringLiteral(".html")),
+                              reports.filePath(base + QStringLiteral(".prn"))};
+        const ReportOutcome outcome = scoreAndReport(programFolder, folder.table, n, folder.agencies, targets);
+        if (!outcome.ok) {
+            io.err << "veltrana-cli report: client " << n << ": " << outcome.error << "\n";
+            return kExitFailure;
+        }
+        io.out << QDir::toNativeSeparators(outcome.htmlPath) << "\n";
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+} // namespace veltrana::cli
+
+VELTRANA_CLI_COMMAND(report, "report", "Score a client and write the report (page and text report)",
+                     veltrana::cli::runReport)
