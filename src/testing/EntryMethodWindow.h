@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/ScreenWindow.h"
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QFrame;
+
+namespace veltrana {
+
+class HelpLine;
+class MenuChoicePanel;
+
+// The entry-method screen (frmSelectEntryMethod) of a new client: how the
+// answers will be obtained, and then the whole road for that method (client
+// information, court history, and the on-screen test or the answer sheet).
+class EntryMethodWindow : public ScreenWindow
+{
+    Q_OBJECT
+
+public:
+    // The rest of the on-screen road, run by choice 0 after client
+    // information and court history were confirmed: language choice, the
+    // test and the hand-back. The on-screen test module installs it; while
+    // none is installed, choice 0 says that the on-screen test is not
+    // available and the new client is not kept.
+    using OnScreenTestRoad = std::function<void(EntryMethodWindow& window)>;
+    static void setOnScreenTestRoad(OnScreenTestRoad road);
+    static bool hasOnScreenTestRoad();
+
+    explicit EntryMethodWindow(QWidget* parent = nullptr);
+
+    MenuChoicePanel* choices() const { return m_choices; }
+    // Hides the choice frame (the empty frame stays in its place).
+    void hideChoiceFrame();
+    void setHelpText(const QString& text);
+
+    // Shapes 0..highest blue and captions normal.
+    void ClearShpButtonColor(int highest);
+
+    void choose(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void answerSheetRoad();
+    void onScreenRoad();
+    // Client information, then court history; true when both were confirmed.
+    bool intakeConfirmed();
+
+    QGroupBox* fraSelectMethod = nullptr;
+    QFrame* frBlank = nullptr;
+    QLabel* lblClientName = nullptr;
+    MenuChoicePanel* m_choices = nullptr;
+    HelpLine* m_help = nullptr;
+    bool m_activated = false;
+    bool m_busy = false;
+};
+
+} // namespace veltrana
