@@ -10,7 +10,7 @@ namespace programfiles {
 inline constexpr char kSettings[] = "tavtest.ini";
 inline constexpr char kAgencyList[] = "agency.txt";
 inline constexpr char kCountyList[] = "ctylist.txt";
-inline constexpr char kItemDatabase[] = "tav.mdb";
+inline constexpr char kItemDatabase[] = "tav.db"; // SQLite; the build writes it (see ItemBank.h)
 inline constexpr char kScoringKey[] = "TAVB.TXT";
 inline constexpr char kSignificantItems[] = "TAVRPT.TXT";
 inline constexpr char kReportHtml[] = "VUVEV.html";
