@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Small report inputs shared by the report tests: a client, hand-made scores,
+// significant items and the fixture narrative files (whose labels name their
+// pair, so that the pair selection shows in the page).
+#pragma once
+
+#include "TestSupport.h"
+
+#include "report/HtmlReport.h"
+#include "report/Narrative.h"
+#include "report/ReportContent.h"
+#include "report/TextReport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace veltrana::test {
+
+inline QString reportFixture(const QString& relative)
+{
+    return fixturePath(QStringLiteral("report/") + relative);
+}
+
+inline ClientRecord sampleClient()
+{
+    ClientRecord c;
+    c.setValue(Field::FirstName, QStringLiteral("ANN"));
+    c.setValue(Field::LastName, QStringLiteral("lee"));
+    c.setValue(Field::SSNLast4, QStringLiteral("1234"));
+    c.setValue(Field::Age, QStringLiteral("34"));
+    c.setValue(Field::DateOfBirth, QStringLiteral("02/03/1990"));
+    c.setValue(Field::Gender, QStringLiteral("2"));
+    c.setValue(Field::Race, QStringLiteral("1"));
+    c.setValue(Field::MaritalStatus, QStringLiteral("1"));
+    c.setValue(Field::Education, QStringLiteral("4"));
+    c.setValue(Field::TestDate, QStringLiteral("03/04/2025"));
+    c.setValue(Field::County, QStringLiteral("10-Broward"));
+    c.setValue(Field::AgencyCode, QStringLiteral("037"));
+    c.setValue(Field::DriversLicense, QStringLiteral("A123-456-78-901-1"));
+    c.setValue(Field::ArrestReason, QStringLiteral("1"));
+    c.setValue(Field::BAC, QStringLiteral(".12"));
+    c.setValue(Field::DUIDate, QStringLiteral("01/02/2025"));
+    c.setValue(Field::Accident, QStringLiteral("2"));
+    c.setValue(Field::Reduced, QStringLiteral("2"));
+    c.setValue(Field::DUIPending, QStringLiteral("2"));
+    c.setValue(Field::Suspended, QStringLiteral("1"));
+    c.setValue(Field::DUISchools, QStringLiteral("2"));
+    c.setValue(Field::NumDUISchools, QStringLiteral("0"));
+    c.setValue(Field::LifetimeDUI, QStringLiteral("1"));
+    c.setValue(Field::ALCArrests, QStringLiteral("0"));
+    c.setValue(Field::DUIReduced, QStringLiteral("0"));
+    c.setValue(Field::Past5ALC, QStringLiteral("0"));
+    c.setValue(Field::Past5DRG, QStringLiteral("0"));
+    c.setValue(Field::Past5ATF, QStringLiteral("0"));
+    c.setValue(Field::Past5MV, QStringLiteral("2"));
+    c.setValue(Field::Answers, QString(124, QLatin1Char('2')));
+    c.setValue(Field::EditCount, QStringLiteral("0"));
+    c.setValue(Field::NameDeleted, QStringLiteral("0"));
+    return c;
+}
+
+// Scores of a client with nothing elevated: every answer given, no item points.
+inline ScoreResult sampleScore()
+{
+    ScoreResult s;
+    for (int n = 1; n <= 124; ++n)
+        s.answers[n] = 2;
+    const int percentiles[6] = {0, 30, 20, 10, 50, 60};
+    for (int i = 1; i <= 5; ++i)
+        s.percentile[i] = static_cast<qint16>(percentiles[i]);
+    s.sudLevel = 0;
+    return s;
+}
+
+// Entries 1..21 alcohol, 22..42 drug, items in ascending order.
+inline std::vector<report::SignificantItem> sampleSignificantItems()
+{
+    static const int kItems[42] = {2,   14,  17,  22,  24,  34,  35,  45, 48, 61, 75, 107, 108, 109,
+                                   111, 114, 116, 118, 119, 122, 123, 8,  31, 43, 47, 50,  52,  54,
+                                   63,  68,  77,  82,  84,  110, 112, 113, 115, 117, 118, 121, 122, 124};
+    std::vector<report::SignificantItem> items;
+    for (int i = 0; i < 42; ++i)
+        items.push_back({kItems[i], QStringLiteral("%1. Text of entry %2.").arg(kItems[i]).arg(i + 1)});
+    return items;
+}
+
+inline report::NarrativeSet fixtureNarratives()
+{
+    QString error;
+    auto set = report::NarrativeSet::load(reportFixture(QStringLiteral("narratives")), &error);
+    EXPECT_TRUE(set.has_value()) << error.toStdString();
+    return set ? *set : report::NarrativeSet{};
+}
+
+inline report::ReportInput sampleInput()
+{
+    report::ReportInput input;
+    input.client = sampleClient();
+    input.agencyName = QStringLiteral("Coastal Probation Services");
+    input.score = sampleScore();
+    input.significantItems = sampleSignificantItems();
+    input.narratives = fixtureNarratives();
+    return input;
+}
+
+inline QString htmlOf(const report::ReportInput& input)
+{
+    QString error;
+    const std::optional<QString> page = report::buildHtmlReport(input, &error);
+    EXPECT_TRUE(page.has_value()) << error.toStdString();
+    return page.value_or(QString());
+}
+
+inline QString textOf(const report::ReportInput& input)
+{
+    QString error;
+    const std::optional<QString> text = report::buildTextReport(input, &error);
+    EXPECT_TRUE(text.has_value()) << error.toStdString();
+    return text.value_or(QString());
+}
+
+// The text between `from` and the next `to` after it (empty when absent).
+inline QString between(const QString& text, const QString& from, const QString& to)
+{
+    const qsizetype start = text.indexOf(from);
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(to, start + from.size());
+    return end < 0 ? QString() : text.mid(start + from.size(), end - start - from.size());
+}
+
+} // namespace veltrana::test
