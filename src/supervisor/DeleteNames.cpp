@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "supervisor/DeleteNames.h"
+
+#include "records/NameScrambler.h"
+#include "ui/AppState.h"
+#include "ui/FieldHelpers.h"
+#include "ui/MessageService.h"
+
+namespace veltrana {
+
+const char* const kDeleteNamesWarning = "You are about to delete the Client Name from\n"
+                                        "all tests on this diskette. This should not be done\n"
+                                        "until you have printed all reports and are finished\n"
+                                        "with this diskette and ready to return it.\n"
+                                        "\n"
+                                        "Are you SURE you want to do this?";
+
+bool deleteClientNames(QWidget* parent, AppState& state)
+{
+    // No is the default button: the deletion cannot be undone.
+    const QMessageBox::StandardButton answer =
+        messages().show(parent, QStringLiteral("WARNING!"), QString::fromLatin1(kDeleteNamesWarning),
+                        QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+
+    ShowHourglass();
+    int deleted = 0;
+    const FileResult result = scrambleNames(state.clients(), &deleted);
+    ShowNormalPointer();
+    if (deleted > 0)
+        state.namesDeleted = true;
+    state.listRefresh = true;
+    if (!result.ok()) {
+        messages().stop(parent, QStringLiteral("Delete Names"),
+                        result.message +
+                            QStringLiteral("\n\nThe names of %1 client(s) were deleted before the "
+                                           "error; run Delete Names again to finish.")
+                                .arg(deleted));
+        return false;
+    }
+    messages().show(parent, QStringLiteral("Delete Names"),
+                    QStringLiteral("Process complete. Press Enter to continue."), QMessageBox::NoIcon);
+    return true;
+}
+
+} // namespace veltrana

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "supervisor/SupervisorOptionsWindow.h"
+
+#include "report/ScoreAndReport.h"
+#include "supervisor/DeleteNames.h"
+#include "supervisor/MultiClientPrint.h"
+#include "supervisor/PrintSelectedWindow.h"
+#include "supervisor/ReportWindow.h"
+#include "testing/VerifyWindow.h"
+#include "ui/AppState.h"
+#include "ui/FieldHelpers.h"
+#include "ui/HelpLine.h"
+#include "ui/MenuChoicePanel.h"
+#include "ui/MessageService.h"
+#include "ui/SecretCodeCheck.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veltrana {
+
+namespace {
+
+enum Choice
+{
+    kExecute = 0,
+    kMainMenu = 1
+};
+
+const QString kEmptyText = QStringLiteral("Database empty.\nCannot perform this function.");
+
+QWidget* commentsTab(const QString& text, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* frame = new QGroupBox(QStringLiteral("Option Comments"), page);
+    frame->setObjectName(QStringLiteral("fraOptionComments"));
+    auto* label = new QLabel(text, frame);
+    label->setObjectName(QStringLiteral("lblOptionComments"));
+    label->setWordWrap(true);
+    (new QVBoxLayout(frame))->addWidget(label);
+    (new QVBoxLayout(page))->addWidget(frame);
+    return page;
+}
+
+} // namespace
+
+SupervisorOptionsWindow::SupervisorOptionsWindow(AppState& state, QWidget* parent)
+    : ScreenWindow(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("frmSupervisorOptions"));
+    setWindowTitle(QStringLiteral("Supervisor Options"));
+
+    auto* frControls = new QFrame(this);
+    frControls->setObjectName(QStringLiteral("frControls"));
+
+    m_tabs = new QTabWidget(frControls);
+    m_tabs->setObjectName(QStringLiteral("sstSupervisorOperations"));
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabWidget#sstSupervisorOperations > QWidget { background: rgb(0, 0, 255); }"
+                       "QTabWidget#sstSupervisorOperations QGroupBox { color: white; }"
+                       "QTabWidget#sstSupervisorOperations QLabel, "
+                       "QTabWidget#sstSupervisorOperations QRadioButton { color: white; }"));
+
+    auto* reportsPage = new QWidget(m_tabs);
+    auto* reportsFrame = new QGroupBox(QStringLiteral("Choose Report Option"), reportsPage);
+    reportsFrame->setObjectName(QStringLiteral("fraReportOption"));
+    auto* optionsLayout = new QVBoxLayout(reportsFrame);
+    const QStringList captions = {QStringLiteral("Print current client's report"),
+                                  QStringLiteral("Select and print multiple clients' reports"),
+                                  QStringLiteral("Print all clients' reports")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* option = new QRadioButton(captions.at(i), reportsFrame);
+        option->setObjectName(QStringLiteral("optPrintOption_%1").arg(i));
+        option->installEventFilter(this);
+        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                m_printOption = i;
+        });
+        optionsLayout->addWidget(option);
+        m_options << option;
+    }
+    m_options.at(0)->setChecked(true);
+    (new QVBoxLayout(reportsPage))->addWidget(reportsFrame);
+
+    m_tabs->addTab(reportsPage, QStringLiteral("&Reports"));
+    m_tabs->addTab(
+        commentsTab(QStringLiteral("This option gives you the opportunity to re-enter the client's responses "
+                                   "from the answer sheet. After you enter the responses, any differences "
+                                   "from what was just entered and what was previously stored will be "
+                                   "reported. This gives you the opportunity to correct any errors."),
+                    m_tabs),
+        QStringLiteral("&Verify Data"));
+    m_tabs->addTab(
+        commentsTab(QStringLiteral("This option will delete the client's name from the client database. USE "
+                                   "WITH CAUTION! Once the name has been deleted on this data disk, it "
+                                   "CANNOT be retrieved. All other associated client data, demographics, "
+                                   "court history and responses will NOT be deleted. Use this option to "
+                                   "protect client confidentiality when you are done with the disk."),
+                    m_tabs),
+        QStringLiteral("&Delete Names"));
+
+    auto* clientFrame = new QGroupBox(QStringLiteral("Current Client"), frControls);
+    clientFrame->setObjectName(QStringLiteral("fraCurrentClient"));
+    m_lblNameDisplay = new QLabel(QStringLiteral("No Clients"), clientFrame);
+    m_lblNameDisplay->setObjectName(QStringLiteral("lblNameDisplay"));
+    (new QVBoxLayout(clientFrame))->addWidget(m_lblNameDisplay);
+
+    m_choices = new MenuChoicePanel(
+        {{QStringLiteral("Execute Selection"), QStringLiteral("Perform the selected option.")},
+         {QStringLiteral("Go to Main Menu"),
+          QStringLiteral("Close the Utilities window returning to the Main Menu.")}},
+        frControls);
+    m_helpLine = new HelpLine(this);
+    m_choices->setHelpLine(m_helpLine);
+
+    auto* controlsLayout = new QVBoxLayout(frControls);
+    controlsLayout->addWidget(m_tabs);
+    controlsLayout->addWidget(clientFrame);
+    controlsLayout->addWidget(m_choices, 0, Qt::AlignHCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(frControls, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    layout->addWidget(m_helpLine);
+    resize(640, 520);
+
+    connect(m_tabs, &QTabWidget::currentChanged, this, &SupervisorOptionsWindow::onTabChanged);
+    connect(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == kVerifyData || index == kDeleteNames)
+            QTimer::singleShot(0, this, [this] { m_choices->focusChoice(kExecute); });
+    });
+    connect(m_choices, &MenuChoicePanel::chosen, this, &SupervisorOptionsWindow::onChoice);
+
+    // Load.
+    if (m_state.clients().recordCount() >= 1)
+        showCurrentClient();
+    else
+        m_emptyFolder = true;
+}
+
+void SupervisorOptionsWindow::showCurrentClient()
+{
+    const ClientTable& table = m_state.clients();
+    if (table.recordCount() < 1)
+        return;
+    const ClientRecord& record = table.slot(table.currentClient());
+    m_lblNameDisplay->setText(record.trimmed(Field::FirstName) + QLatin1Char(' ') +
+                              record.trimmed(Field::LastName));
+}
+
+void SupervisorOptionsWindow::showEvent(QShowEvent* event)
+{
+    ScreenWindow::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    if (m_emptyFolder) {
+        // Sent back once the window is up, as its activation would.
+        QTimer::singleShot(0, this, [this] {
+            messages().show(
+                this, QStringLiteral("Empty Data Disk"),
+                QStringLiteral("There are no clients on this data disk.\nReturning to main menu."),
+                QMessageBox::NoIcon);
+            reject();
+        });
+        return;
+    }
+    m_choices->reset();
+    onTabChanged(m_tabs->currentIndex());
+}
+
+void SupervisorOptionsWindow::onTabChanged(int index)
+{
+    m_lastTab = index;
+    switch (index) {
+    case kReports:
+        m_helpLine->clear();
+        showCurrentClient();
+        m_options.value(m_printOption, m_options.at(0))->setFocus();
+        break;
+    case kVerifyData:
+        m_helpLine->setText(QStringLiteral("Click Execute to perform data verification."));
+        showCurrentClient();
+        break;
+    case kDeleteNames:
+        m_helpLine->setText(QStringLiteral("Click Execute to perform delete names operation."));
+        m_lblNameDisplay->setText(QStringLiteral("All Clients"));
+        break;
+    default:
+        break;
+    }
+}
+
+bool SupervisorOptionsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* option = qobject_cast<QRadioButton*>(watched);
+    if (option && m_options.contains(option)) {
+        if (event->type() == QEvent::FocusIn) {
+            setBold(option, true);
+            m_helpLine->setText(QStringLiteral("Use the arrow keys or mouse to choose print option."));
+        } else if (event->type() == QEvent::FocusOut) {
+            setBold(option, false);
+        }
+    }
+    return ScreenWindow::eventFilter(watched, event);
+}
+
+void SupervisorOptionsWindow::onChoice(int index)
+{
+    if (index == kExecute)
+        execute();
+    else
+        accept();
+}
+
+bool SupervisorOptionsWindow::refuseWhenEmpty(const QString& title)
+{
+    if (m_state.clients().recordCount() >= 1)
+        return false;
+    messages().information(this, title, kEmptyText);
+    return true;
+}
+
+void SupervisorOptionsWindow::execute()
+{
+    switch (m_lastTab) {
+    case kReports:
+        if (refuseWhenEmpty(QStringLiteral("Print Report")))
+            break;
+        // Without the code nothing happens and the window stays.
+        if (!askSecretCode(this))
+            return;
+        runReportOption();
+        break;
+    case kVerifyData:
+        if (refuseWhenEmpty(QStringLiteral("Verify Data")))
+            break;
+        {
+            VerifyWindow verify(m_state.clients(), this);
+            messages().runModal(verify);
+        }
+        break;
+    case kDeleteNames:
+        if (refuseWhenEmpty(QStringLiteral("Delete Names")))
+            break;
+        deleteClientNames(this, m_state);
+        break;
+    default:
+        break;
+    }
+    accept();
+}
+
+void SupervisorOptionsWindow::runReportOption()
+{
+    switch (m_printOption) {
+    case 0: {
+        ClientTable& table = m_state.clients();
+        const int current = table.currentClient();
+        ShowHourglass();
+        const ReportOutcome report =
+            scoreAndReport(m_state.programFolder(), table, current, m_state.agencies());
+        ShowNormalPointer();
+        if (!report.ok) {
+            messages().stop(this, QStringLiteral("Print Report"), report.error);
+            return;
+        }
+        const ClientRecord& record = table.slot(current);
+        ReportWindow window(
+            m_state.programFolder(),
+            record.trimmed(Field::FirstName) + QLatin1Char(' ') + record.trimmed(Field::LastName), this);
+        messages().runModal(window);
+        break;
+    }
+    case 1: {
+        PrintSelectedWindow window(m_state, this);
+        messages().runModal(window);
+        break;
+    }
+    case 2:
+        printAllClientReports(this, m_state);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace veltrana
