@@ -16,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+// Readable failure messages for QString comparisons.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace veltrana::test {
 
 inline QString reportFixture(const QString& relative)
