@@ -29,6 +29,21 @@ inline QString reportFixture(const QString& relative)
     return fixturePath(QStringLiteral("report/") + relative);
 }
 
+// A program folder with only what a score-and-report run reads (the scoring
+// data, narrative files, style sheet and lists of the build's program folder);
+// much quicker to make than a copy of the whole program folder.
+inline std::unique_ptr<QTemporaryDir> makeReportProgramDir()
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QDir program(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR));
+    for (const QString& name : program.entryList(QDir::Files)) {
+        const QString target = dir->filePath(name);
+        EXPECT_TRUE(QFile::copy(program.filePath(name), target)) << name.toStdString();
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return dir;
+}
+
 inline ClientRecord sampleClient()
 {
     ClientRecord c;
