@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScreenRouter.h"
+
+#include "intake/ClientInfoWindow.h"
+#include "intake/CourtHistoryWindow.h"
+#include "testing/AnswerSheetWindow.h"
+#include "testing/EntryMethodWindow.h"
+#include "ui/AppState.h"
+#include "ui/MessageService.h"
+
+namespace veltrana {
+
+// Each screen library plugs its windows in here, one line per slot, e.g.
+//   router.clientInformation = [](QWidget* parent) { ClientInfoWindow w(parent); messages().runModal(w); };
+void installScreens(ScreenRouter& router)
+{
+    router.clientInformation = [](QWidget* parent) {
+        ClientInfoWindow w(parent);
+        messages().runModal(w);
+    };
+    router.courtHistory = [](QWidget* parent) {
+        CourtHistoryWindow w(parent);
+        messages().runModal(w);
+    };
+    router.answerSheet = [](QWidget* parent) {
+        AnswerSheetWindow w(appState().itemDatabasePath(), parent);
+        messages().runModal(w);
+    };
+    router.entryMethod = [](QWidget* parent) {
+        EntryMethodWindow w(parent);
+        messages().runModal(w);
+    };
+}
+
+} // namespace veltrana

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace veltrana {
+
+// The one place through which the main menu and start-up open the later
+// screens. Each slot runs its window modally (messages().runModal) and
+// returns when the window has closed; a screen the user confirmed sets
+// appState().continueFlag. installScreens() (InstallScreens.cpp) fills the
+// slots with the windows of the screen libraries; a slot that is still empty
+// shows a "not available" message instead. Tests put their own functions in.
+struct ScreenRouter
+{
+    using Open = std::function<void(QWidget* parent)>;
+
+    Open clientInformation; // client information form (edit path)
+    Open courtHistory;      // court history form (edit path)
+    Open answerSheet;       // answer-sheet entry grid (edit path)
+    Open entryMethod;       // entry-method screen (new-client path)
+    Open supervisorOptions; // supervisor options
+    Open agencyUpdate;      // agency data update of an older data folder
+
+    // Runs `slot`, or tells the user that `screenName` is not available.
+    static void open(const Open& slot, QWidget* parent, const QString& screenName);
+};
+
+// The router of the running program.
+ScreenRouter& screens();
+
+// Fills the router with the screens of the intake, testing and supervisor
+// libraries.
+void installScreens(ScreenRouter& router);
+
+} // namespace veltrana

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace veltrana {
+
+namespace {
+constexpr char kRaise[] = "raise\n";
+constexpr char kAck[] = "ok\n";
+} // namespace
+
+QString SingleInstance::keyFor(const QString& programFolder)
+{
+    const QByteArray id = QByteArray::number(::getuid()) + '\n' +
+                          QDir(programFolder).canonicalPath().toUtf8() + '\n' + programFolder.toUtf8();
+    return QStringLiteral("veltrana-") +
+           QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(24));
+}
+
+SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_key(key) {}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close();
+}
+
+bool SingleInstance::claim()
+{
+    {
+        QLocalSocket probe;
+        probe.connectToServer(m_key);
+        if (probe.waitForConnected(500)) {
+            probe.disconnectFromServer();
+            return false;
+        }
+    }
+    // Nobody answers: whatever socket file is left belongs to a crashed run.
+    QLocalServer::removeServer(m_key);
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(m_key)) {
+        delete server;
+        // Another instance may have started listening in between.
+        QLocalSocket probe;
+        probe.connectToServer(m_key);
+        if (probe.waitForConnected(500))
+            return false;
+        // The socket cannot be made (e.g. no runtime folder): run without the
+        // single-instance guard rather than not at all.
+        return true;
+    }
+    m_server = server;
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+    return true;
+}
+
+bool SingleInstance::notifyRunning(int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_key);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(kRaise);
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    if (!socket.waitForReadyRead(timeoutMs))
+        return false;
+    return socket.readAll().startsWith("ok");
+}
+
+void SingleInstance::onConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            const QByteArray line = socket->readAll();
+            if (line.startsWith("raise")) {
+                socket->write(kAck);
+                socket->flush();
+                emit activationRequested();
+            }
+        });
+    }
+}
+
+} // namespace veltrana

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Startup.h"
+
+#include "AboutWindow.h"
+#include "DataFolderSelection.h"
+#include "MainMenuWindow.h"
+#include "ui/AppState.h"
+#include "ui/FieldHelpers.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+namespace veltrana {
+
+Startup::Startup(AppState& state, MainMenuWindow& window, StartupOptions options)
+    : m_state(state), m_window(window), m_options(std::move(options))
+{
+}
+
+bool Startup::run()
+{
+    ShowNormalPointer();
+
+    DataFolderSelection selection(m_state, &m_window);
+    selection.setOverride(m_options.dataFolderOverride);
+    if (selection.select(true) != DataFolderSelection::Outcome::Selected)
+        return false;
+
+    ShowHourglass();
+    m_state.setSoundFolder(m_state.settings().sndPath());
+
+    // Splash: the main window stays hidden until the logo has faded in.
+    m_state.listRefresh = true;
+    m_window.hide();
+    {
+        AboutWindow splash(true);
+        splash.setFadeInterval(m_options.fadeIntervalMs);
+        QEventLoop wait;
+        QObject::connect(&splash, &AboutWindow::fadeFinished, &wait, &QEventLoop::quit);
+        splash.show();
+        emit splashShown(&splash);
+        if (!splash.fadeDone())
+            wait.exec();
+        ShowHourglass();
+        splash.close();
+    }
+
+    m_window.setWindowTitle(QStringLiteral("Veltrana"));
+    m_window.show();
+    CenterForm(&m_window);
+    m_window.activateWindow();
+    m_window.raise();
+    m_window.activate();
+
+    m_window.setNumLock(m_state.settings().numLock());
+    m_window.setPrintToDosPort(m_state.settings().printDos());
+
+    m_state.listRefresh = true;
+    ShowNormalPointer();
+    emit mainWindowShown();
+    return true;
+}
+
+} // namespace veltrana
