@@ -274,15 +274,18 @@ int run(const QStringList& args, Io& io)
         return kExitFailure;
     }
 
-    Random rng(static_cast<quint64>(*seed));
-    // Item difficulties are part of the simulated population, drawn first.
+    // Item difficulties belong to the simulated test, not to the sample: they
+    // come from a fixed seed, so that every --seed draws other clients of the
+    // same population.
+    Random itemRng(1);
     for (int n = 1; n <= kItemCount; ++n) {
         BlueprintItem& it = (*items)[size_t(n)];
-        it.difficulty = it.scale == 1 ? 0.6 + 1.2 * rng.uniform()
-                        : it.scale == 5 ? 0.6 * rng.uniform()
-                                        : 0.2 + 1.4 * rng.uniform() + (it.floorItem ? 0.4 : 0.0);
+        it.difficulty = it.scale == 1 ? 0.7 + 1.2 * itemRng.uniform()
+                        : it.scale == 5 ? 0.6 * itemRng.uniform()
+                                        : 0.2 + 1.4 * itemRng.uniform() + (it.floorItem ? 0.8 : 0.0);
     }
 
+    Random rng(static_cast<quint64>(*seed));
     std::vector<SampleClient> sample;
     sample.reserve(size_t(*count));
     for (int i = 0; i < *count; ++i) {

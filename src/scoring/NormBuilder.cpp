@@ -28,14 +28,13 @@ bool setError(QString* error, const QString& message)
     return false;
 }
 
-// Percentile of a position in a sorted sample: percent below plus half of
-// those at the value, rounded down.
-int midRank(qsizetype below, qsizetype at, qsizetype total)
+// Percentile of a raw score: the percent of the group below it, rounded
+// down, at most 99.
+int percentBelow(qsizetype below, qsizetype total)
 {
     if (total <= 0)
         return 99;
-    const qint64 twice = 200 * qint64(below) + 100 * qint64(at);
-    return static_cast<int>(twice / (2 * qint64(total)));
+    return std::min(99, static_cast<int>(100 * qint64(below) / qint64(total)));
 }
 
 // Group size check with the fallbacks described in the header.
@@ -208,6 +207,46 @@ QString writeNormSample(const std::vector<SampleClient>& sample)
     return text;
 }
 
+namespace {
+
+// Percentiles of raw scores 1..M from the sorted raw scores of a group.
+NormTable normTable(const std::vector<int>& sorted)
+{
+    NormTable table;
+    const qsizetype total = static_cast<qsizetype>(sorted.size());
+    table.highest = kMaxNormRaw;
+    for (int r = 1; r <= kMaxNormRaw; ++r) {
+        const auto below = std::lower_bound(sorted.begin(), sorted.end(), r) - sorted.begin();
+        const int p = percentBelow(below, total);
+        table.percentile[r] = static_cast<qint16>(p);
+        if (p >= 99) {
+            table.highest = static_cast<qint16>(r);
+            break;
+        }
+    }
+    return table;
+}
+
+int convert(const NormTable& table, int raw)
+{
+    if (raw > table.highest)
+        return 99;
+    if (raw <= 0)
+        return 0;
+    return table.percentile[raw];
+}
+
+int band(int truthPercentile)
+{
+    if (truthPercentile < 10)
+        return 0;
+    if (truthPercentile < 90)
+        return truthPercentile / 10;
+    return truthPercentile < 95 ? 9 : 10;
+}
+
+} // namespace
+
 void computeNorms(const std::vector<SampleClient>& sample, ScoringData& data, const NormOptions& options)
 {
     std::vector<const SampleClient*> valid;
@@ -218,47 +257,40 @@ void computeNorms(const std::vector<SampleClient>& sample, ScoringData& data, co
     for (int g = 1; g <= kRaceGroups; ++g) {
         for (int x = 1; x <= kGenderGroups; ++x) {
             const auto group = clientsForGroup(valid, g, x, options.minimumGroupSize);
-            const qsizetype total = static_cast<qsizetype>(group.size());
-            for (int s = 1; s <= kKeyedScales; ++s) {
-                std::vector<int> raws;
-                raws.reserve(group.size());
-                for (const SampleClient* c : group)
-                    raws.push_back(c->raw[s]);
-                std::sort(raws.begin(), raws.end());
-                NormTable& table = data.norms[s][g][x];
-                table = NormTable{};
-                int previous = 0;
-                int highest = kMaxNormRaw;
-                for (int r = 1; r <= kMaxNormRaw; ++r) {
-                    const auto lower = std::lower_bound(raws.begin(), raws.end(), r);
-                    const auto upper = std::upper_bound(raws.begin(), raws.end(), r);
-                    int p = midRank(lower - raws.begin(), upper - lower, total);
-                    p = std::clamp(std::max(p, previous), 0, 99);
-                    table.percentile[r] = static_cast<qint16>(p);
-                    previous = p;
-                    if (p >= 99) {
-                        highest = r;
-                        break;
-                    }
-                }
-                table.highest = static_cast<qint16>(highest);
-            }
 
-            std::vector<int> stress;
+            std::vector<int> truth;
             for (const SampleClient* c : group)
-                stress.push_back(c->raw[kScaleStress]);
-            std::sort(stress.begin(), stress.end());
+                truth.push_back(c->raw[kScaleTruthfulness]);
+            std::sort(truth.begin(), truth.end());
+            data.norms[kScaleTruthfulness][g][x] = normTable(truth);
+
+            // The other scales are converted after the Truthfulness correction,
+            // so their tables are built from corrected raw scores; clients in
+            // band 10 are not converted at all and stay out.
+            std::array<std::vector<int>, 6> corrected;
+            for (const SampleClient* c : group) {
+                const int b = band(convert(data.norms[kScaleTruthfulness][g][x], c->raw[kScaleTruthfulness]));
+                if (b == 10)
+                    continue;
+                for (int s = kScaleAlcohol; s <= kScaleStress; ++s) {
+                    // The scoring corrects a scale that has scored items; a raw
+                    // score above 0 stands for that here.
+                    const int raw = c->raw[s];
+                    corrected[s].push_back(b > 0 && raw > 0 ? raw + data.corrections[s][b] : raw);
+                }
+            }
+            for (int s = kScaleAlcohol; s <= kScaleStress; ++s)
+                std::sort(corrected[s].begin(), corrected[s].end());
+            for (int s = kScaleAlcohol; s <= kKeyedScales; ++s)
+                data.norms[s][g][x] = normTable(corrected[s]);
+
+            const std::vector<int>& stress = corrected[kScaleStress];
             StressTable& table = data.stress[g][x];
             table = StressTable{};
             table.count = kStressIntervals - 1;
-            int previous = 0;
             for (int i = 1; i < kStressIntervals; ++i) {
-                const auto lower = std::upper_bound(stress.begin(), stress.end(), int(data.stressBounds[i]));
-                const auto upper = std::upper_bound(stress.begin(), stress.end(), int(data.stressBounds[i + 1]));
-                int p = midRank(lower - stress.begin(), upper - lower, total);
-                p = std::clamp(std::max(p, previous), 0, 99);
-                table.percentile[i] = static_cast<qint16>(p);
-                previous = p;
+                const auto below = std::upper_bound(stress.begin(), stress.end(), int(data.stressBounds[i])) - stress.begin();
+                table.percentile[i] = static_cast<qint16>(percentBelow(below, static_cast<qsizetype>(stress.size())));
             }
         }
     }

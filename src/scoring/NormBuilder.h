@@ -51,12 +51,15 @@ struct NormOptions
 };
 
 // Fills the norm tables of scales 1..4 and the Stress Management tables from
-// the sample, using the Stress Management bounds already in `data`. Clients
-// with an invalid Truthfulness Scale (raw 99) are left out. A percentile is
-// the percent of the group below the raw score plus half of those at it,
-// rounded down and kept within 0..99, never lower than the one before; a
-// table ends at the first raw score that reaches 99 (every higher raw score
-// then converts to 99) or at 110.
+// the sample, using the Stress Management bounds and the Truthfulness
+// corrections already in `data`. Clients with an invalid Truthfulness Scale
+// (raw 99) are left out. The percentile of a raw score is the percent of the
+// group scoring below it, rounded down, at most 99; a table ends at the first
+// raw score that reaches 99 (every higher raw score converts to 99 anyway).
+// The Truthfulness table comes first; the other scales are tabled on their
+// raw scores after the Truthfulness correction each client would get (a raw
+// score above 0 is corrected, as a scale with scored items is), leaving out
+// the clients of band 10, whose other scales are not converted.
 void computeNorms(const std::vector<SampleClient>& sample, ScoringData& data, const NormOptions& options = {});
 
 // The Stress Management interval bounds and Truthfulness corrections that the

@@ -99,8 +99,8 @@ TEST(CliNorms, PublisherSampleWithAnExistingKeyFile)
     EXPECT_EQ(after.corrections, before.corrections);
     EXPECT_NE(after.norms[2][1][1].percentile, before.norms[2][1][1].percentile);
     // Men are the even rows, whose Truthfulness raw scores are 0, 2, ... 10:
-    // raw 10 is (5 + 0.5) / 6 = 91, raw 11 is above everyone and ends the table.
-    EXPECT_EQ(after.norms[1][1][1].percentile[10], 91);
+    // raw 10 has five of six below it (83), raw 11 is above everyone and ends the table.
+    EXPECT_EQ(after.norms[1][1][1].percentile[10], 83);
     EXPECT_EQ(after.norms[1][1][1].highest, 11);
 }
 

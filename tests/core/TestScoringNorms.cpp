@@ -68,11 +68,11 @@ TEST(NormSample, Errors)
     }
 }
 
-TEST(NormTables, PercentBelowPlusHalfAt)
+TEST(NormTables, PercentOfTheGroupBelow)
 {
     // Ten clients of one group with Alcohol raw 0, 0, 1, 1, 1, 1, 2, 3, 3, 5:
-    // raw 1: (2 + 4/2) / 10 = 40; raw 2: (6 + 0.5) = 65; raw 3: (7 + 1) = 80;
-    // raw 4: 90; raw 5: 95; raw 6: 100 -> 99, which ends the table.
+    // raw 1 has 20 % below it, raw 2 60 %, raw 3 70 %, raw 4 and 5 90 %, raw 6
+    // 100 %, kept at 99, which ends the table.
     std::vector<SampleClient> sample;
     for (int raw : {0, 0, 1, 1, 1, 1, 2, 3, 3, 5})
         sample.push_back(client(1, 1, {0, raw, 0, 0, 60}));
@@ -81,7 +81,7 @@ TEST(NormTables, PercentBelowPlusHalfAt)
     computeNorms(sample, data, NormOptions{1});
     const NormTable& t = data.norms[2][1][1];
     EXPECT_EQ(t.highest, 6);
-    const std::array<int, 7> expected{0, 40, 65, 80, 90, 95, 99};
+    const std::array<int, 7> expected{0, 20, 60, 70, 90, 90, 99};
     for (int r = 1; r <= 6; ++r)
         EXPECT_EQ(t.percentile[r], expected[r]) << r;
     // A scale where everyone scores 0: raw 1 is above all -> 99 at once.
@@ -101,14 +101,40 @@ TEST(NormTables, InvalidClientsAreLeftOutAndThinGroupsBorrow)
     ScoringData data;
     setDefaultBoundsAndCorrections(data);
     computeNorms(sample, data, NormOptions{5});
-    // Men of race group 1: everyone at 10, so raw 10 is 50, raw 11 reaches 99.
-    EXPECT_EQ(data.norms[2][1][1].percentile[10], 50);
+    // Men of race group 1: everyone at 10, so raw 10 is 0, raw 11 reaches 99.
+    EXPECT_EQ(data.norms[2][1][1].percentile[10], 0);
     EXPECT_EQ(data.norms[2][1][1].highest, 11);
     // The single Black man is too few: his table is that of all men (11
-    // clients: 1 at 0, 10 at 10): raw 10 -> (1 + 5) / 11 = 54.
-    EXPECT_EQ(data.norms[2][2][1].percentile[10], 54);
+    // clients: 1 at 0, 10 at 10): raw 10 has 1 of 11 below it, 9 %.
+    EXPECT_EQ(data.norms[2][2][1].percentile[10], 9);
+    EXPECT_EQ(data.norms[2][2][1].highest, 11);
     // Black women: nobody; women over all races have 10 clients at 0.
     EXPECT_EQ(data.norms[2][2][2].highest, 1);
+}
+
+TEST(NormTables, OtherScalesAreTabledAfterTheTruthfulnessCorrection)
+{
+    ScoringData data;
+    setDefaultBoundsAndCorrections(data);
+    for (int b = 1; b <= 10; ++b)
+        data.corrections[2][b] = 10;
+    // Truthfulness: ten at 0, ten at 1 and one at 2, so raw 1 is at 47 (band 4) and
+    // its clients' Alcohol 3 is converted as 13; one more client at
+    // Truthfulness 2 reaches 95 (band 10) and is left out of Alcohol.
+    std::vector<SampleClient> sample;
+    for (int i = 0; i < 10; ++i)
+        sample.push_back(client(1, 1, {0, 3, 0, 0, 60}));
+    for (int i = 0; i < 10; ++i)
+        sample.push_back(client(1, 1, {1, 3, 0, 0, 60}));
+    sample.push_back(client(1, 1, {2, 80, 0, 0, 60}));
+    computeNorms(sample, data, NormOptions{1});
+    EXPECT_EQ(data.norms[1][1][1].percentile[1], 47);
+    EXPECT_EQ(data.norms[1][1][1].percentile[2], 95);
+    const NormTable& alcohol = data.norms[2][1][1];
+    EXPECT_EQ(alcohol.percentile[3], 0);
+    EXPECT_EQ(alcohol.percentile[4], 50);
+    EXPECT_EQ(alcohol.percentile[13], 50);
+    EXPECT_EQ(alcohol.highest, 14) << "the band-10 client's 80 is not in the table";
 }
 
 TEST(NormTables, StressIntervals)
@@ -121,14 +147,14 @@ TEST(NormTables, StressIntervals)
     computeNorms(sample, data, NormOptions{1});
     const StressTable& t = data.stress[1][1];
     EXPECT_EQ(t.count, 44);
-    // Interval 1 (bound 1 < raw <= bound 2) holds the two 15s: (0 + 1) = 20.
+    // Interval I holds the raw scores above bound I; its percentile is the
+    // percent at or below bound I.
     ASSERT_LT(data.stressBounds[1], 15);
-    ASSERT_GE(data.stressBounds[2], 15);
-    EXPECT_EQ(t.percentile[1], 20);
-    // 240 sits at bound 44, so in interval 43: (4 + 0.5) / 5 = 90; the last
-    // interval (above 240, not reachable with answers 1 to 4) is above all.
+    ASSERT_EQ(data.stressBounds[2], 18);
     ASSERT_EQ(data.stressBounds[44], 240);
-    EXPECT_EQ(t.percentile[43], 90);
+    EXPECT_EQ(t.percentile[1], 0);
+    EXPECT_EQ(t.percentile[2], 40);
+    EXPECT_EQ(t.percentile[43], 80);
     EXPECT_EQ(t.percentile[44], 99);
     for (int i = 2; i <= 44; ++i)
         EXPECT_GE(t.percentile[i], t.percentile[i - 1]);
