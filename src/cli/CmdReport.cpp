@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliDataFolder.h"
 #include "Options.h"
+#include "PdfExport.h"
 
 #include "report/ScoreAndReport.h"
 
@@ -21,6 +22,9 @@ int runReport(const QStringList& args, Io& io)
     parser.addOption(QCommandLineOption(
         QStringLiteral("all"), QStringLiteral("Report every client into the folder reports/ of the program folder "
                                               "(client-NN.html and client-NN.prn).")));
+    parser.addOption(QCommandLineOption(QStringLiteral("pdf"),
+                                        QStringLiteral("With --client: also write the report page as a PDF file."),
+                                        QStringLiteral("file")));
     if (auto exit = parseOptions(
             parser, QStringLiteral("report"),
             QStringLiteral("Scores a client and writes the report: the page VUVEV.html and the text report "
@@ -34,6 +38,15 @@ int runReport(const QStringList& args, Io& io)
         io.err << "veltrana-cli report: give either --client N or --all\n"
                << "Run 'veltrana-cli report --help' for usage.\n";
         return kExitUsage;
+    }
+    if (all && parser.isSet(QStringLiteral("pdf"))) {
+        io.err << "veltrana-cli report: --pdf goes with --client N\n";
+        return kExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("pdf")) && !pdfExportAvailable()) {
+        io.err << "veltrana-cli report: PDF export is not available in this build (built without the desktop "
+                  "program)\n";
+        return kExitFailure;
     }
     int client = 0;
     if (one) {
@@ -62,6 +75,15 @@ int runReport(const QStringList& args, Io& io)
             return kExitFailure;
         }
         io.out << QDir::toNativeSeparators(outcome.htmlPath) << "\n";
+        if (parser.isSet(QStringLiteral("pdf"))) {
+            const QString pdf = parser.value(QStringLiteral("pdf"));
+            QString error;
+            if (!exportReportPdf(outcome.htmlPath, pdf, &error)) {
+                io.err << "veltrana-cli report: " << error << "\n";
+                return kExitFailure;
+            }
+            io.out << QDir::toNativeSeparators(pdf) << "\n";
+        }
         return kExitOk;
     }
 

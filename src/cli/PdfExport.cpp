@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PdfExport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace veltrana::cli {
+
+namespace {
+
+constexpr int kTimeoutMs = 120000;
+
+// The converter's own complaints, without the web engine's start-up chatter.
+QString converterMessages(const QByteArray& stderrBytes)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(stderrBytes).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("veltrana-pdf:")))
+            lines << line.mid(int(qstrlen("veltrana-pdf:"))).trimmed();
+    return lines.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+bool pdfExportAvailable()
+{
+#ifdef VELTRANA_PDF_EXPORT
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool exportReportPdf(const QString& htmlPath, const QString& pdfPath, QString* error)
+{
+    if (!pdfExportAvailable()) {
+        *error = QStringLiteral("PDF export is not available in this build (it was built without the desktop "
+                                "program, whose web engine writes the PDF)");
+        return false;
+    }
+    const QString converter =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("veltrana-pdf"));
+    if (!QFileInfo(converter).isExecutable()) {
+        *error = QStringLiteral("the PDF converter %1 is missing").arg(QDir::toNativeSeparators(converter));
+        return false;
+    }
+    QProcess process;
+    process.setProgram(converter);
+    process.setArguments({QFileInfo(htmlPath).absoluteFilePath(), QFileInfo(pdfPath).absoluteFilePath()});
+    process.start();
+    if (!process.waitForStarted()) {
+        *error = QStringLiteral("the PDF converter could not be started: %1").arg(process.errorString());
+        return false;
+    }
+    if (!process.waitForFinished(kTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        *error = QStringLiteral("the PDF converter did not finish in time");
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString said = converterMessages(process.readAllStandardError());
+        *error = QStringLiteral("the PDF %1 could not be written%2")
+                     .arg(QDir::toNativeSeparators(pdfPath),
+                          said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+        return false;
+    }
+    return true;
+}
+
+} // namespace veltrana::cli

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+namespace veltrana::cli {
+
+// True when this build can write PDFs (the desktop program's libraries and
+// the converter veltrana-pdf were built).
+bool pdfExportAvailable();
+
+// Writes the report page `htmlPath` as the PDF `pdfPath` through veltrana-pdf,
+// which lies beside veltrana-cli. False with `error` set when the converter
+// is missing or fails.
+bool exportReportPdf(const QString& htmlPath, const QString& pdfPath, QString* error);
+
+} // namespace veltrana::cli
