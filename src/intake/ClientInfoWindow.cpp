@@ -482,10 +482,12 @@ void ClientInfoWindow::CountFieldEdit(const QString& key)
         return;
     }
     m_editCount = kEditLimit;
-    LockFields();
-    // The box and the move to Information OK wait until the focus change that
-    // left the field has finished.
+    m_locked = true;
+    refreshOkHelp();
+    // Disabling the fields, the box and the move to Information OK wait until
+    // the focus change that left the field has finished.
     QTimer::singleShot(0, this, [this] {
+        LockFields();
         messages().information(this, QStringLiteral("Edit Limit Reached"),
                                QStringLiteral("This client's information has been edited\n"
                                               "3 times already. Further editing of this\n"
@@ -726,6 +728,8 @@ bool ClientInfoWindow::codeListKey(int field, QKeyEvent* event)
         return false;
     messages().beep();
     m_typeAhead.clear();
+    // The whole entry is selected, so the next digit starts a new search.
+    box->lineEdit()->selectAll();
     messages().stop(this, kTitle,
                     field == kCounty
                         ? QStringLiteral("Type 2 digit country code or use arrow keys to select from list. Press "
@@ -755,13 +759,13 @@ bool ClientInfoWindow::eventFilter(QObject* watched, QEvent* event)
     const int field = fieldIndexOf(watched);
     if (field < 0)
         return ScreenWindow::eventFilter(watched, event);
-    // A combo box's line edit and the box itself both see the events: handle
-    // keys once (in the line edit) and focus once (in the box).
+    // An editable combo box receives the keys and the focus itself and hands
+    // the keys on to its line edit.
     auto* combo = qobject_cast<QComboBox*>(m_fields.at(field));
     const bool isComboItself = combo && watched == combo;
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (combo && isComboItself)
+        if (combo && !isComboItself)
             return false;
         return handleKey(field, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:

@@ -458,7 +458,7 @@ bool CourtHistoryWindow::eventFilter(QObject* watched, QEvent* event)
     const bool isComboItself = combo && watched == combo;
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (isComboItself)
+        if (combo && !isComboItself)
             return false;
         return handleKey(field, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:

@@ -295,6 +295,7 @@ bool AnswerSheetWindow::eventFilter(QObject* watched, QEvent* event)
             handleGridKey(g, key);
             return true;
         }
+        break;
     }
     case QEvent::FocusIn:
         m_model.setActiveGrid(g);

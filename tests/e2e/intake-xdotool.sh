@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# A staff member at the keyboard, under a real X server with no window
+# manager and no mouse: adds a new client through the answer-sheet road with
+# all 124 answers typed at 50 keys per second, then edits an existing client.
+# The records file must then hold exactly what was typed, and the edit must
+# change nothing but the edited fields.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
+[[ "$BUILD" = /* ]] || BUILD="$ROOT/$BUILD"
+APP="$BUILD/bin/veltrana"
+CLI="$BUILD/bin/veltrana-cli"
+DISPLAY_NUMBER="${INTAKE_E2E_DISPLAY:-:93}"
+
+for tool in Xvfb xdotool cmp dd od; do
+    command -v "$tool" >/dev/null || { echo "intake-xdotool: $tool is not installed" >&2; exit 1; }
+done
+[ -x "$APP" ] && [ -x "$CLI" ] || { echo "intake-xdotool: build $APP and $CLI first" >&2; exit 1; }
+
+WORK="$(mktemp -d)"
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "intake-xdotool: FAILED: $*" >&2; exit 1; }
+
+# Program folder copy, and a demo data folder with existing clients.
+PROGRAM="$WORK/program"
+DATA="$WORK/data"
+cp -r "$BUILD/program" "$PROGRAM"
+mkdir -p "$DATA"
+"$CLI" demo --program-dir "$PROGRAM" --data-dir "$DATA" >/dev/null
+RECORDS="$DATA/Data501.TAV"
+[ -s "$RECORDS" ] || fail "the demo data folder has no records file"
+COUNT=$(( $(stat -c %s "$RECORDS") / 291 ))
+
+Xvfb "$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+export DISPLAY="$DISPLAY_NUMBER"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+export XDG_RUNTIME_DIR="$WORK/runtime"; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+# Waits for the visible window called exactly $1 and gives it the keyboard.
+focus_window() {
+    local wid=""
+    for _ in $(seq 100); do
+        wid=$(timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -1) || true
+        [ -n "$wid" ] && break
+        sleep 0.1
+    done
+    [ -n "$wid" ] || fail "no window \"$1\""
+    xdotool windowfocus --sync "$wid"
+    sleep 0.3
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
+typed() { xdotool type --delay 20 "$1"; sleep 0.2; }
+# Types each entry followed by Return.
+entries() { for e in "$@"; do [ -n "$e" ] && typed "$e"; keys Return; done; }
+
+start_program() {
+    "$APP" --program-dir "$PROGRAM" --data-dir "$DATA" --splash-ms 1 >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    # The splash and the main window share the title: wait for the splash to go.
+    for _ in $(seq 100); do
+        n=$(xdotool search --onlyvisible --name '^Veltrana$' 2>/dev/null | wc -l || true)
+        [ "$n" = 1 ] && sleep 0.5 && break
+        sleep 0.2
+    done
+    focus_window Veltrana
+}
+
+stop_program() {
+    focus_window Veltrana
+    keys Down Down Down Return          # "Exit Application" (from "Add New Client")
+    for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+    kill "$APP_PID" 2>/dev/null || true
+    wait "$APP_PID" 2>/dev/null || true
+    APP_PID=""
+}
+
+field() { dd if="$1" bs=1 skip=$(( ($2 - 1) * 291 + $3 )) count="$4" status=none; }
+
+# ---------------------------------------------------------------------------
+# 1. A new client through "Enter Test Data from Answer Sheet".
+start_program
+keys Return                             # "Add New Client" has the focus
+focus_window "Entry Method"
+keys Down Return                        # "Enter Test Data from Answer Sheet"
+
+focus_window "Client Information"
+entries "Robin" "Okafor" "T" "R123456789012" "4455" "37" "11/23/1987" "2" "3" "2" "4" "12" "004"
+keys Return                             # Information OK
+
+focus_window "Court History"
+typed "1"; keys Tab
+entries ".11" "06/30/2024" "2" "2" "2" "1" "2" "0" "1" "0" "0" "0" "0" "1" "2"
+keys shift+Tab shift+Tab Return          # from Arrest reason back to Information OK
+
+focus_window "Client Responses"
+ANSWERS=""
+for id in $(seq 1 124); do
+    if [ "$id" -le 84 ]; then ANSWERS+=$(( id % 2 + 1 )); else ANSWERS+=$(( id % 5 )); fi
+done
+typed "$ANSWERS"
+keys Tab Return                         # Save
+sleep 1
+stop_program
+
+NEW=$(( COUNT + 1 ))
+[ $(( $(stat -c %s "$RECORDS") / 291 )) = "$NEW" ] || fail "the records file does not hold the new client"
+[ "$(field "$RECORDS" "$NEW" 165 124)" = "$ANSWERS" ] || fail "stored answers differ: $(field "$RECORDS" "$NEW" 165 124)"
+[ "$(field "$RECORDS" "$NEW" 0 5)" = "Robin" ] || fail "first name not stored"
+[ "$(field "$RECORDS" "$NEW" 110 17)" = "R123-456-78-901-2" ] || fail "licence not stored"
+[ "$(field "$RECORDS" "$NEW" 58 10)" = "11/23/1987" ] || fail "date of birth not stored"
+[ "$(field "$RECORDS" "$NEW" 128 5)" = ".11  " ] || fail "blood alcohol level not stored"
+echo "intake-xdotool: new client stored with the 124 typed answers"
+
+# ---------------------------------------------------------------------------
+# 2. Edit client 2: another agency, and the first answer changed to 2.
+cp "$RECORDS" "$WORK/before.tav"
+OLD_AGENCY=$(field "$RECORDS" 2 107 3 | tr -d ' ')
+if [ "$OLD_AGENCY" = "1" ]; then NEW_AGENCY="004"; NEW_CODE="4  "; else NEW_AGENCY="001"; NEW_CODE="1  "; fi
+OLD_EDITS=$(field "$RECORDS" 2 289 1 | tr -d ' ')
+NEW_EDITS=$(( ${OLD_EDITS:-0} + 1 ))
+
+start_program
+keys Down Down Tab Down Return Return   # client list, client 2, "Edit Current Client"
+focus_window "Client Information"
+keys shift+Tab                          # from Information OK to Agency
+typed "$NEW_AGENCY"
+keys Return Return                      # accept the agency, Information OK
+focus_window "Court History"
+keys Return                             # Information OK, nothing changed
+focus_window "Client Responses"
+typed "2"
+keys shift+Tab shift+Tab Return         # Save
+sleep 1
+stop_program
+
+# The expected file: the old one with exactly these fields replaced.
+cp "$WORK/before.tav" "$WORK/expected.tav"
+put() { printf '%s' "$3" | dd of="$WORK/expected.tav" bs=1 seek=$(( ($1 - 1) * 291 + $2 )) conv=notrunc status=none; }
+put 2 107 "$NEW_CODE"
+put 2 289 "$NEW_EDITS"
+put 2 165 "2"
+if ! cmp "$WORK/expected.tav" "$RECORDS"; then
+    cmp -l "$WORK/expected.tav" "$RECORDS" | head >&2 || true
+    fail "the edit changed more than the edited fields"
+fi
+echo "intake-xdotool: edited client changed in the edited fields only"
+echo "intake-xdotool: passed"
