@@ -85,11 +85,19 @@ std::vector<std::pair<QString, QString>> placeholderTable(const PlaceholderValue
     };
 }
 
-QString replacePlaceholders(QString text, const PlaceholderValues& values)
+QString replacePlaceholders(QString text, const std::vector<std::pair<QString, QString>>& table)
 {
-    for (const auto& [placeholder, replacement] : placeholderTable(values))
+    // Every placeholder starts with "<<"; a text without one has nothing to replace.
+    if (!text.contains(QLatin1String("<<")))
+        return text;
+    for (const auto& [placeholder, replacement] : table)
         text.replace(placeholder, replacement, Qt::CaseSensitive);
     return text;
+}
+
+QString replacePlaceholders(QString text, const PlaceholderValues& values)
+{
+    return replacePlaceholders(std::move(text), placeholderTable(values));
 }
 
 } // namespace veltrana::report

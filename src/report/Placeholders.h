@@ -41,5 +41,7 @@ std::vector<std::pair<QString, QString>> placeholderTable(const PlaceholderValue
 // Replaces every occurrence of each placeholder, case-sensitively, in table
 // order, over the whole text.
 QString replacePlaceholders(QString text, const PlaceholderValues& values);
+// The same with a table made once by placeholderTable, for many small texts.
+QString replacePlaceholders(QString text, const std::vector<std::pair<QString, QString>>& table);
 
 } // namespace veltrana::report

@@ -74,6 +74,8 @@ QString decodeReference(const QString& name)
 
 QString htmlToText(const QString& html)
 {
+    if (!html.contains(QLatin1Char('<')) && !html.contains(QLatin1Char('&')) && !html.contains(QLatin1Char('\r')))
+        return html;
     QString out;
     out.reserve(html.size());
     const qsizetype n = html.size();
@@ -85,9 +87,10 @@ QString htmlToText(const QString& html)
                 out += c;
                 continue;
             }
-            const QString tag = html.mid(i + 1, end - i - 1).trimmed().toLower();
-            if (tag.startsWith(QLatin1String("br")) || tag == QLatin1String("/p") ||
-                tag.startsWith(QLatin1String("tr")))
+            const QStringView tag = QStringView(html).mid(i + 1, end - i - 1).trimmed();
+            if (tag.startsWith(QLatin1String("br"), Qt::CaseInsensitive) ||
+                tag.compare(QLatin1String("/p"), Qt::CaseInsensitive) == 0 ||
+                tag.startsWith(QLatin1String("tr"), Qt::CaseInsensitive))
                 out += QLatin1Char('\n');
             i = end;
             continue;
@@ -123,13 +126,22 @@ QString htmlToText(const QString& html)
 QStringList wrapText(const QString& text, int width)
 {
     QStringList lines;
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
-        QString line;
+    QString line;
+    line.reserve(width);
+    const QStringView all(text);
+    qsizetype from = 0;
+    while (from <= all.size()) {
+        qsizetype to = all.indexOf(QLatin1Char('\n'), from);
+        if (to < 0)
+            to = all.size();
+        const QStringView paragraph = all.mid(from, to - from);
+        from = to + 1;
+
+        line.clear();
         int pendingBlanks = 0;
+        bool any = false;
         qsizetype i = 0;
         const qsizetype n = paragraph.size();
-        bool any = false;
         while (i < n) {
             if (paragraph[i].isSpace()) {
                 int run = 0;
@@ -143,19 +155,21 @@ QStringList wrapText(const QString& text, int width)
             qsizetype j = i;
             while (j < n && !paragraph[j].isSpace())
                 ++j;
-            QString word = paragraph.mid(i, j - i);
+            QStringView word = paragraph.mid(i, j - i);
             i = j;
             any = true;
             if (!line.isEmpty() && line.size() + pendingBlanks + word.size() <= width) {
-                line += QString(pendingBlanks, QLatin1Char(' ')) + word;
+                for (int b = 0; b < pendingBlanks; ++b)
+                    line += QLatin1Char(' ');
+                line += word;
             } else {
                 if (!line.isEmpty())
                     lines << line;
                 while (word.size() > width) {
-                    lines << word.left(width);
+                    lines << word.left(width).toString();
                     word = word.mid(width);
                 }
-                line = word;
+                line = word.toString();
             }
             pendingBlanks = 0;
         }

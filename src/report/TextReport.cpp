@@ -141,7 +141,8 @@ std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
     const QString severity = severityParagraph(severityCode(score, values));
     // Fixed and narrative text is page markup with placeholders; client text
     // is used as it is and never passes through the placeholder replacement.
-    auto plain = [&](const QString& html) { return htmlToText(replacePlaceholders(html, values)).trimmed(); };
+    const auto placeholders = placeholderTable(values);
+    auto plain = [&](const QString& html) { return htmlToText(replacePlaceholders(html, placeholders)).trimmed(); };
     auto paragraph = [&](const QString& html) { return wrapText(plain(html), kTextWidth); };
 
     const QString name =
