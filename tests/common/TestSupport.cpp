@@ -39,7 +39,21 @@ bool copyTree(const QString& from, const QString& to)
 std::unique_ptr<QTemporaryDir> makeProgramDir()
 {
     auto dir = std::make_unique<QTemporaryDir>();
-    copyTree(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR), dir->path());
+    const QString source = QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR);
+    // The spoken-item sounds are tens of megabytes and only ever read, so the
+    // copy links to them instead of copying them for every test.
+    const QString sounds = QStringLiteral("TAVTEST");
+    QDir top(source);
+    for (const QFileInfo& entry : top.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = dir->path() + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() && entry.fileName() == sounds)
+            QFile::link(entry.absoluteFilePath(), target);
+        else if (entry.isDir())
+            copyTree(entry.absoluteFilePath(), target);
+        else if (QFile::copy(entry.absoluteFilePath(), target))
+            QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::ReadOther);
+    }
     return dir;
 }
 
