@@ -29,18 +29,22 @@ std::optional<QString> readText(const QString& path, Io& io)
 int run(const QStringList& args, Io& io)
 {
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("sample"), QStringLiteral("Norm sample (format below)."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Scoring key file to write (TAVB.TXT)."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("blueprint"),
-                      QStringLiteral("Take the key strings and item lists from this item blueprint."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("base"),
-                      QStringLiteral("Take the key strings, item lists, Stress Management bounds and Truthfulness "
-                                     "corrections from this existing key file (the blueprint, when given, still "
-                                     "supplies the key strings and item lists)."),
+    parser.addOption(
+        {QStringLiteral("sample"), QStringLiteral("Norm sample (format below)."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Scoring key file to write (TAVB.TXT)."),
                       QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("blueprint"),
+                      QStringLiteral("Take the key strings and item lists from this item blueprint."),
+                      QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("base"),
+         QStringLiteral("Take the key strings, item lists, Stress Management bounds and Truthfulness "
+                        "corrections from this existing key file (the blueprint, when given, still "
+                        "supplies the key strings and item lists)."),
+         QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("min-group"),
-                      QStringLiteral("Smallest norm group with tables of its own (default 100)."), QStringLiteral("N"),
-                      QStringLiteral("100")});
+                      QStringLiteral("Smallest norm group with tables of its own (default 100)."),
+                      QStringLiteral("N"), QStringLiteral("100")});
     const QString description = QStringLiteral(
         "Writes the scoring key file with norm tables computed from a sample of scored clients.\n"
         "\n"
@@ -113,7 +117,8 @@ int run(const QStringList& args, Io& io)
     // The file must read back exactly as the scoring reads it.
     ScoringData check;
     if (!readScoringKey(text, QStringLiteral("TAVB.TXT"), check, &error)) {
-        io.err << "veltrana-cli norms: internal error, the written key file does not read back: " << error << "\n";
+        io.err << "veltrana-cli norms: internal error, the written key file does not read back: " << error
+               << "\n";
         return kExitFailure;
     }
     QSaveFile out(parser.value(QStringLiteral("out")));

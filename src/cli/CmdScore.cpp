@@ -27,16 +27,18 @@ int runScore(const QStringList& args, Io& io)
     QCommandLineParser parser;
     addProgramDirOption(parser);
     addDataDirOption(parser);
-    parser.addOption({QStringLiteral("client"), QStringLiteral("Client number (record number, from 1)."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("client"), QStringLiteral("Client number (record number, from 1)."),
+                      QStringLiteral("N")});
     if (auto exit = parseOptions(
             parser, QStringLiteral("score"),
-            QStringLiteral("Scores client N of the data folder with the scoring data of the program folder and prints\n"
-                           "one line of JSON: {\"client\":N,\"raw\":[...],\"percentile\":[...],\"scored\":[...],\n"
-                           "\"omitted\":[...],\"sud_count\":C,\"sud_level\":L}, the arrays for scales 1 to 5\n"
-                           "(Truthfulness, Alcohol, Drugs, Driver Risk, Stress Management): raw scores after the\n"
-                           "court-history points and the Truthfulness correction, percentiles as the report prints\n"
-                           "them, scored-item and omitted counts; then the substance use disorder criteria count\n"
-                           "and level."),
+            QStringLiteral(
+                "Scores client N of the data folder with the scoring data of the program folder and prints\n"
+                "one line of JSON: {\"client\":N,\"raw\":[...],\"percentile\":[...],\"scored\":[...],\n"
+                "\"omitted\":[...],\"sud_count\":C,\"sud_level\":L}, the arrays for scales 1 to 5\n"
+                "(Truthfulness, Alcohol, Drugs, Driver Risk, Stress Management): raw scores after the\n"
+                "court-history points and the Truthfulness correction, percentiles as the report prints\n"
+                "them, scored-item and omitted counts; then the substance use disorder criteria count\n"
+                "and level."),
             args, io, {"data-dir", "client"}))
         return *exit;
     const auto client = intOption(parser, QStringLiteral("client"), io);
@@ -44,12 +46,13 @@ int runScore(const QStringList& args, Io& io)
         return kExitUsage;
 
     OpenDataFolder folder;
-    if (!openDataFolder(QStringLiteral("score"), parser.value(QStringLiteral("data-dir")), programFolderOption(parser),
-                        folder, io))
+    if (!openDataFolder(QStringLiteral("score"), parser.value(QStringLiteral("data-dir")),
+                        programFolderOption(parser), folder, io))
         return kExitFailure;
     if (*client < 1 || *client > folder.table.recordCount()) {
-        io.err << "veltrana-cli score: no client " << *client << " in " << parser.value(QStringLiteral("data-dir"))
-               << " (it holds " << folder.table.recordCount() << " clients)\n";
+        io.err << "veltrana-cli score: no client " << *client << " in "
+               << parser.value(QStringLiteral("data-dir")) << " (it holds " << folder.table.recordCount()
+               << " clients)\n";
         return kExitFailure;
     }
 
@@ -60,10 +63,10 @@ int runScore(const QStringList& args, Io& io)
         return kExitFailure;
     }
     const ScoreResult result = scoreClient(folder.table.slot(*client), *data);
-    io.out << "{\"client\":" << *client << ",\"raw\":" << jsonArray(result.raw) << ",\"percentile\":"
-           << jsonArray(result.percentile) << ",\"scored\":" << jsonArray(result.scoredCount)
-           << ",\"omitted\":" << jsonArray(result.omitted) << ",\"sud_count\":" << result.sudCount
-           << ",\"sud_level\":" << result.sudLevel << "}\n";
+    io.out << "{\"client\":" << *client << ",\"raw\":" << jsonArray(result.raw)
+           << ",\"percentile\":" << jsonArray(result.percentile)
+           << ",\"scored\":" << jsonArray(result.scoredCount) << ",\"omitted\":" << jsonArray(result.omitted)
+           << ",\"sud_count\":" << result.sudCount << ",\"sud_level\":" << result.sudLevel << "}\n";
     return kExitOk;
 }
 
@@ -71,4 +74,5 @@ int runScore(const QStringList& args, Io& io)
 
 } // namespace veltrana::cli
 
-VELTRANA_CLI_COMMAND(score, "score", "Score one client and print the scale scores as JSON", veltrana::cli::runScore)
+VELTRANA_CLI_COMMAND(score, "score", "Score one client and print the scale scores as JSON",
+                     veltrana::cli::runScore)

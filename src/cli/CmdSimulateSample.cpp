@@ -27,10 +27,7 @@ namespace {
 class Random
 {
 public:
-    explicit Random(quint64 seed)
-        : m_engine(seed)
-    {
-    }
+    explicit Random(quint64 seed) : m_engine(seed) {}
     double uniform() { return double(m_engine() >> 11) * (1.0 / 9007199254740992.0); }
     bool chance(double p) { return uniform() < p; }
     int between(int low, int high) { return low + int(uniform() * (high - low + 1)); }
@@ -54,8 +51,7 @@ public:
         return k;
     }
     // Index drawn by the given weights.
-    template <size_t N>
-    int pick(const std::array<double, N>& weights)
+    template <size_t N> int pick(const std::array<double, N>& weights)
     {
         double total = 0;
         for (double w : weights)
@@ -81,10 +77,10 @@ double logistic(double x)
 struct BlueprintItem
 {
     int section = 0;
-    int scale = 0;      // 1..4 keyed scale, 5 Stress, 0 none
-    QString keyed;      // "True"/"False" in section 1
-    QString points;     // points for answers 1..4
-    bool stressUp = false; // section 2: a higher answer means more stress
+    int scale = 0;          // 1..4 keyed scale, 5 Stress, 0 none
+    QString keyed;          // "True"/"False" in section 1
+    QString points;         // points for answers 1..4
+    bool stressUp = false;  // section 2: a higher answer means more stress
     bool floorItem = false; // one of the answers that raise a percentile floor
     double difficulty = 0;
 };
@@ -95,14 +91,15 @@ std::optional<std::array<BlueprintItem, 125>> readBlueprint(const QString& tsv, 
     const QStringList lines = tsv.split(QLatin1Char('\n'));
     const QStringList header = lines.value(0).trimmed().split(QLatin1Char('\t'));
     const auto col = [&header](const char* name) { return header.indexOf(QLatin1String(name)); };
-    const qsizetype cItem = col("item"), cSection = col("section"), cScale = col("scale"), cKeyed = col("keyed"),
-                    cPoints = col("points"), cRole = col("role");
+    const qsizetype cItem = col("item"), cSection = col("section"), cScale = col("scale"),
+                    cKeyed = col("keyed"), cPoints = col("points"), cRole = col("role");
     if (cItem < 0 || cSection < 0 || cScale < 0 || cKeyed < 0 || cPoints < 0) {
         *error = QStringLiteral("the blueprint needs the columns item, section, scale, keyed and points");
         return std::nullopt;
     }
     for (qsizetype n = 1; n < lines.size(); ++n) {
-        const QStringList cells = lines[n].trimmed().isEmpty() ? QStringList() : lines[n].split(QLatin1Char('\t'));
+        const QStringList cells =
+            lines[n].trimmed().isEmpty() ? QStringList() : lines[n].split(QLatin1Char('\t'));
         if (cells.isEmpty())
             continue;
         const auto cell = [&cells](qsizetype c) { return cells.value(c).trimmed(); };
@@ -145,8 +142,9 @@ int gradedAnswer(Random& rng, const QString& points, double theta, double diffic
         if (rng.chance(logistic(1.6 * (theta - difficulty - 0.7 * step))))
             ++level;
     std::array<int, 4> order{1, 2, 3, 4};
-    std::stable_sort(order.begin(), order.end(),
-                     [&points](int a, int b) { return points.at(a - 1).digitValue() < points.at(b - 1).digitValue(); });
+    std::stable_sort(order.begin(), order.end(), [&points](int a, int b) {
+        return points.at(a - 1).digitValue() < points.at(b - 1).digitValue();
+    });
     return order[size_t(level)];
 }
 
@@ -165,7 +163,8 @@ ClientRecord simulateClient(Random& rng, const std::array<BlueprintItem, 125>& i
     ClientRecord record;
     record.setValue(Field::Gender, QString::number(rng.pick(std::array<double, 3>{2, 75, 23})));
     record.setValue(Field::Race, QString::number(rng.pick(std::array<double, 7>{2, 55, 18, 18, 3, 2, 2})));
-    const int age = rng.chance(0.1) ? rng.between(17, 20) : std::min(85, 21 + int(std::abs(rng.normal(0, 14))));
+    const int age =
+        rng.chance(0.1) ? rng.between(17, 20) : std::min(85, 21 + int(std::abs(rng.normal(0, 14))));
     record.setValue(Field::Age, QString::number(age));
 
     // Court history.
@@ -176,11 +175,14 @@ ClientRecord simulateClient(Random& rng, const std::array<BlueprintItem, 125>& i
         record.setValue(Field::BAC, QStringLiteral("N"));
     } else {
         const double bac = std::clamp(0.14 + 0.04 * t.alcohol + rng.normal(0, 0.04), 0.02, 0.40);
-        record.setValue(Field::BAC, QStringLiteral(".%1").arg(int(std::lround(bac * 100)), 2, 10, QLatin1Char('0')));
+        record.setValue(Field::BAC,
+                        QStringLiteral(".%1").arg(int(std::lround(bac * 100)), 2, 10, QLatin1Char('0')));
     }
     const double severity = std::max(0.0, t.alcohol);
     const int lifetime = rng.poisson(0.45 + 0.6 * severity);
-    record.setValue(Field::LifetimeDUI, lifetime == 0 && rng.chance(0.1) ? QStringLiteral("N") : QString::number(std::min(lifetime, 99)));
+    record.setValue(Field::LifetimeDUI, lifetime == 0 && rng.chance(0.1)
+                                            ? QStringLiteral("N")
+                                            : QString::number(std::min(lifetime, 99)));
     record.setValue(Field::Past5MV, QString::number(rng.poisson(std::max(0.1, 0.8 + 0.5 * t.driving))));
     record.setValue(Field::Past5ATF, QString::number(rng.poisson(std::max(0.05, 0.3 + 0.3 * t.driving))));
     record.setValue(Field::Past5ALC, QString::number(rng.poisson(0.15 + 0.5 * severity)));
@@ -224,7 +226,8 @@ ClientRecord simulateClient(Random& rng, const std::array<BlueprintItem, 125>& i
         } else if (it.section == 2) {
             int level = 0;
             for (int step = 0; step < 3; ++step)
-                if (rng.chance(logistic(1.4 * ((it.stressUp ? theta : -theta) - it.difficulty - 0.8 * step + 0.8))))
+                if (rng.chance(
+                        logistic(1.4 * ((it.stressUp ? theta : -theta) - it.difficulty - 0.8 * step + 0.8))))
                     ++level;
             answer = 1 + level;
         } else if (it.points.size() == 4) {
@@ -241,15 +244,20 @@ ClientRecord simulateClient(Random& rng, const std::array<BlueprintItem, 125>& i
 int run(const QStringList& args, Io& io)
 {
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("blueprint"), QStringLiteral("Item blueprint (data/blueprint.tsv)."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("seed"), QStringLiteral("Random seed (default 20261213)."), QStringLiteral("N"), QStringLiteral("20261213")});
-    parser.addOption({QStringLiteral("count"), QStringLiteral("Number of clients (default 12000)."), QStringLiteral("N"), QStringLiteral("12000")});
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Sample file to write."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("blueprint"), QStringLiteral("Item blueprint (data/blueprint.tsv)."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("seed"), QStringLiteral("Random seed (default 20261213)."),
+                      QStringLiteral("N"), QStringLiteral("20261213")});
+    parser.addOption({QStringLiteral("count"), QStringLiteral("Number of clients (default 12000)."),
+                      QStringLiteral("N"), QStringLiteral("12000")});
+    parser.addOption(
+        {QStringLiteral("out"), QStringLiteral("Sample file to write."), QStringLiteral("FILE")});
     const QString description = QStringLiteral(
         "Simulates a norm sample: clients with plausible court histories and answers, scored with the\n"
         "item key of the blueprint. The same seed and blueprint always give the same file.\n"
         "Output: the sample format of 'veltrana-cli norms' (gender, race and five raw scores per line).");
-    if (auto exit = parseOptions(parser, QStringLiteral("simulate-sample"), description, args, io, {"blueprint", "out"}))
+    if (auto exit = parseOptions(parser, QStringLiteral("simulate-sample"), description, args, io,
+                                 {"blueprint", "out"}))
         return *exit;
     const auto seed = intOption(parser, QStringLiteral("seed"), io);
     const auto count = intOption(parser, QStringLiteral("count"), io);
@@ -262,7 +270,8 @@ int run(const QStringList& args, Io& io)
 
     QFile file(parser.value(QStringLiteral("blueprint")));
     if (!file.open(QIODevice::ReadOnly)) {
-        io.err << "veltrana-cli simulate-sample: cannot read the blueprint " << file.fileName() << ": " << file.errorString() << "\n";
+        io.err << "veltrana-cli simulate-sample: cannot read the blueprint " << file.fileName() << ": "
+               << file.errorString() << "\n";
         return kExitFailure;
     }
     const QString tsv = win1252::decodeDataFile(file.readAll());
@@ -280,7 +289,7 @@ int run(const QStringList& args, Io& io)
     Random itemRng(1);
     for (int n = 1; n <= kItemCount; ++n) {
         BlueprintItem& it = (*items)[size_t(n)];
-        it.difficulty = it.scale == 1 ? 0.7 + 1.2 * itemRng.uniform()
+        it.difficulty = it.scale == 1   ? 0.7 + 1.2 * itemRng.uniform()
                         : it.scale == 5 ? 0.6 * itemRng.uniform()
                                         : 0.2 + 1.4 * itemRng.uniform() + (it.floorItem ? 0.8 : 0.0);
     }
@@ -304,13 +313,16 @@ int run(const QStringList& args, Io& io)
 
     QSaveFile out(parser.value(QStringLiteral("out")));
     if (!out.open(QIODevice::WriteOnly)) {
-        io.err << "veltrana-cli simulate-sample: cannot write " << out.fileName() << ": " << out.errorString() << "\n";
+        io.err << "veltrana-cli simulate-sample: cannot write " << out.fileName() << ": " << out.errorString()
+               << "\n";
         return kExitFailure;
     }
-    out.write(QStringLiteral("# Simulated norm sample, seed %1, %2 clients\n").arg(*seed).arg(*count).toUtf8());
+    out.write(
+        QStringLiteral("# Simulated norm sample, seed %1, %2 clients\n").arg(*seed).arg(*count).toUtf8());
     out.write(writeNormSample(sample).toUtf8());
     if (!out.commit()) {
-        io.err << "veltrana-cli simulate-sample: cannot write " << out.fileName() << ": " << out.errorString() << "\n";
+        io.err << "veltrana-cli simulate-sample: cannot write " << out.fileName() << ": " << out.errorString()
+               << "\n";
         return kExitFailure;
     }
     io.out << "wrote " << sample.size() << " clients to " << out.fileName() << "\n";
@@ -319,4 +331,5 @@ int run(const QStringList& args, Io& io)
 
 } // namespace
 
-VELTRANA_CLI_COMMAND(simulateSample, "simulate-sample", "Make a seeded simulated norm sample from the item blueprint", run)
+VELTRANA_CLI_COMMAND(simulateSample, "simulate-sample",
+                     "Make a seeded simulated norm sample from the item blueprint", run)

@@ -38,8 +38,8 @@ int percentBelow(qsizetype below, qsizetype total)
 }
 
 // Group size check with the fallbacks described in the header.
-std::vector<const SampleClient*> clientsForGroup(const std::vector<const SampleClient*>& valid, int race, int gender,
-                                                 int minimum)
+std::vector<const SampleClient*> clientsForGroup(const std::vector<const SampleClient*>& valid, int race,
+                                                 int gender, int minimum)
 {
     auto groupOf = [](const SampleClient& c) {
         const int g = c.gender == 2 ? 2 : 1;
@@ -88,7 +88,8 @@ bool applyBlueprint(const QString& tsv, ScoringData& data, QString* error)
     const qsizetype pointsColumn = header.indexOf(QStringLiteral("points"));
     const qsizetype roleColumn = header.indexOf(QStringLiteral("role"));
     if (itemColumn < 0 || scaleColumn < 0 || pointsColumn < 0)
-        return setError(error, QStringLiteral("blueprint: the header line needs the columns item, scale and points"));
+        return setError(
+            error, QStringLiteral("blueprint: the header line needs the columns item, scale and points"));
 
     struct Keyed
     {
@@ -105,22 +106,33 @@ bool applyBlueprint(const QString& tsv, ScoringData& data, QString* error)
         if (line.trimmed().isEmpty())
             continue;
         const QStringList cells = line.split(QLatin1Char('\t'));
-        auto cell = [&cells](qsizetype c) { return c >= 0 && c < cells.size() ? cells[c].trimmed() : QString(); };
+        auto cell = [&cells](qsizetype c) {
+            return c >= 0 && c < cells.size() ? cells[c].trimmed() : QString();
+        };
         bool ok = false;
         const int item = cell(itemColumn).toInt(&ok);
         if (!ok || item < 1 || item > 124)
-            return setError(error, QStringLiteral("blueprint line %1: item number \"%2\" is not 1 to 124").arg(n + 1).arg(cell(itemColumn)));
+            return setError(error, QStringLiteral("blueprint line %1: item number \"%2\" is not 1 to 124")
+                                       .arg(n + 1)
+                                       .arg(cell(itemColumn)));
         if (seen[item])
-            return setError(error, QStringLiteral("blueprint line %1: item %2 appears twice").arg(n + 1).arg(item));
+            return setError(error,
+                            QStringLiteral("blueprint line %1: item %2 appears twice").arg(n + 1).arg(item));
         seen[item] = true;
         const QString scaleName = cell(scaleColumn);
         if (const int s = scaleNumber(scaleName)) {
             const QString points = cell(pointsColumn);
-            const bool digits = points.size() == 4
-                                && std::all_of(points.begin(), points.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+            const bool digits = points.size() == 4 && std::all_of(points.begin(), points.end(), [](QChar c) {
+                                    return c.isDigit() && c.unicode() < 128;
+                                });
             if (!digits)
-                return setError(error, QStringLiteral("blueprint line %1: item %2 is keyed on %3 but its points \"%4\" are not four digits")
-                                           .arg(n + 1).arg(item).arg(scaleName, points));
+                return setError(
+                    error,
+                    QStringLiteral(
+                        "blueprint line %1: item %2 is keyed on %3 but its points \"%4\" are not four digits")
+                        .arg(n + 1)
+                        .arg(item)
+                        .arg(scaleName, points));
             scales[s].push_back({item, points});
         }
         const QStringList roles = cell(roleColumn).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -132,8 +144,11 @@ bool applyBlueprint(const QString& tsv, ScoringData& data, QString* error)
     for (int s = 1; s <= kKeyedScales; ++s) {
         if (static_cast<int>(scales[s].size()) > kMaxListItems)
             return setError(error, QStringLiteral("blueprint: %1 items are keyed on %2, more than %3")
-                                       .arg(scales[s].size()).arg(QLatin1String(kScaleNames[s])).arg(kMaxListItems));
-        std::sort(scales[s].begin(), scales[s].end(), [](const Keyed& a, const Keyed& b) { return a.item < b.item; });
+                                       .arg(scales[s].size())
+                                       .arg(QLatin1String(kScaleNames[s]))
+                                       .arg(kMaxListItems));
+        std::sort(scales[s].begin(), scales[s].end(),
+                  [](const Keyed& a, const Keyed& b) { return a.item < b.item; });
         auto& list = data.itemLists[s];
         list.fill(0);
         list[0] = static_cast<qint16>(scales[s].size());
@@ -164,12 +179,16 @@ std::optional<std::vector<SampleClient>> readNormSample(const QString& text, QSt
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("gender"), Qt::CaseInsensitive))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1String("gender"), Qt::CaseInsensitive))
             continue;
         static const QRegularExpression separators(QStringLiteral("[\\t,; ]+"));
         const QStringList cells = line.split(separators, Qt::SkipEmptyParts);
         if (cells.size() != 7) {
-            setError(error, QStringLiteral("line %1: expected 7 values (gender, race and five raw scores), found %2").arg(n + 1).arg(cells.size()));
+            setError(error,
+                     QStringLiteral("line %1: expected 7 values (gender, race and five raw scores), found %2")
+                         .arg(n + 1)
+                         .arg(cells.size()));
             return std::nullopt;
         }
         SampleClient client;
@@ -178,7 +197,8 @@ std::optional<std::vector<SampleClient>> readNormSample(const QString& text, QSt
             bool ok = false;
             values[c] = cells[c].toInt(&ok);
             if (!ok || values[c] < -32768 || values[c] > 32767) {
-                setError(error, QStringLiteral("line %1: \"%2\" is not a whole number").arg(n + 1).arg(cells[c]));
+                setError(error,
+                         QStringLiteral("line %1: \"%2\" is not a whole number").arg(n + 1).arg(cells[c]));
                 return std::nullopt;
             }
         }
@@ -289,8 +309,10 @@ void computeNorms(const std::vector<SampleClient>& sample, ScoringData& data, co
             table = StressTable{};
             table.count = kStressIntervals - 1;
             for (int i = 1; i < kStressIntervals; ++i) {
-                const auto below = std::upper_bound(stress.begin(), stress.end(), int(data.stressBounds[i])) - stress.begin();
-                table.percentile[i] = static_cast<qint16>(percentBelow(below, static_cast<qsizetype>(stress.size())));
+                const auto below = std::upper_bound(stress.begin(), stress.end(), int(data.stressBounds[i])) -
+                                   stress.begin();
+                table.percentile[i] =
+                    static_cast<qint16>(percentBelow(below, static_cast<qsizetype>(stress.size())));
             }
         }
     }
@@ -302,8 +324,8 @@ void setDefaultBoundsAndCorrections(ScoringData& data)
     // the last bound is far above the highest ratio answers 1 to 4 can give
     // so that every positive raw score finds an interval.
     static constexpr std::array<qint16, kStressIntervals> kBounds{
-        14, 18, 21, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46,
-        48, 50, 53, 56, 59, 62, 65, 68, 72, 76, 80, 85, 90, 95, 100,
+        14,  18,  21,  24,  26,  28,  30,  32,  34,  36,  38,  40,  42,  44,  46,
+        48,  50,  53,  56,  59,  62,  65,  68,  72,  76,  80,  85,  90,  95,  100,
         106, 112, 118, 125, 132, 140, 150, 160, 170, 180, 192, 205, 220, 240, 999};
     for (int i = 1; i <= kStressIntervals; ++i)
         data.stressBounds[i] = kBounds[i - 1];
@@ -323,31 +345,49 @@ void setDefaultBoundsAndCorrections(ScoringData& data)
 
 QString writeScoringKey(const ScoringData& data)
 {
-    static constexpr std::array<const char*, 6> kTitles{"", "Truthfulness", "Alcohol", "Drugs", "Driver Risk", "Stress Management"};
-    static constexpr std::array<const char*, 4> kRaces{"", "Caucasian (and not given, Asian, Native American, Other)", "Black", "Hispanic"};
+    static constexpr std::array<const char*, 6> kTitles{"",      "Truthfulness", "Alcohol",
+                                                        "Drugs", "Driver Risk",  "Stress Management"};
+    static constexpr std::array<const char*, 4> kRaces{
+        "", "Caucasian (and not given, Asian, Native American, Other)", "Black", "Hispanic"};
     static constexpr std::array<const char*, 3> kGenders{"", "male (and not given)", "female"};
     const QString crlf = QStringLiteral("\r\n");
     QString text;
 
     for (int s = 1; s <= kKeyedScales; ++s) {
-        text += QStringLiteral("Key strings, scale %1 %2: points of each listed item for answers 0, 1, 2, 3, 4").arg(s).arg(QLatin1String(kTitles[s])) + crlf;
+        text +=
+            QStringLiteral("Key strings, scale %1 %2: points of each listed item for answers 0, 1, 2, 3, 4")
+                .arg(s)
+                .arg(QLatin1String(kTitles[s])) +
+            crlf;
         for (int a = 0; a <= 4; ++a)
             text += QLatin1Char('"') + data.keyStrings[s][a] + QLatin1Char('"') + crlf;
     }
 
     for (int s = 1; s <= kKeyedScales; ++s) {
-        text += QStringLiteral("Norm tables, scale %1 %2: highest raw score, then the percentile of each raw score from 1").arg(s).arg(QLatin1String(kTitles[s])) + crlf;
+        text +=
+            QStringLiteral(
+                "Norm tables, scale %1 %2: highest raw score, then the percentile of each raw score from 1")
+                .arg(s)
+                .arg(QLatin1String(kTitles[s])) +
+            crlf;
         for (int g = 1; g <= kRaceGroups; ++g) {
             for (int x = 1; x <= kGenderGroups; ++x) {
                 const NormTable& table = data.norms[s][g][x];
-                text += QStringLiteral("Race group %1 %2, gender group %3 %4").arg(g).arg(QLatin1String(kRaces[g])).arg(x).arg(QLatin1String(kGenders[x])) + crlf;
+                text += QStringLiteral("Race group %1 %2, gender group %3 %4")
+                            .arg(g)
+                            .arg(QLatin1String(kRaces[g]))
+                            .arg(x)
+                            .arg(QLatin1String(kGenders[x])) +
+                        crlf;
                 text += QString::number(table.highest) + crlf;
                 appendValues(text, table.percentile, 1, table.highest);
             }
         }
     }
 
-    text += QStringLiteral("Stress Management norm tables: per race group 1 to 3 and gender group 1 to 2, the number of intervals, then the percentile of each interval") + crlf;
+    text += QStringLiteral("Stress Management norm tables: per race group 1 to 3 and gender group 1 to 2, "
+                           "the number of intervals, then the percentile of each interval") +
+            crlf;
     for (int g = 1; g <= kRaceGroups; ++g) {
         for (int x = 1; x <= kGenderGroups; ++x) {
             const StressTable& table = data.stress[g][x];
@@ -356,17 +396,23 @@ QString writeScoringKey(const ScoringData& data)
         }
     }
 
-    text += QStringLiteral("Stress Management interval bounds 1 to 45: interval I holds the raw scores above bound I up to bound I+1") + crlf;
+    text += QStringLiteral("Stress Management interval bounds 1 to 45: interval I holds the raw scores above "
+                           "bound I up to bound I+1") +
+            crlf;
     appendValues(text, data.stressBounds, 1, kStressIntervals);
 
-    text += QStringLiteral("Item lists 1 to 6: Truthfulness, Alcohol, Drugs, Driver Risk, Stress items counted in the ratio, Stress items dividing it; each the count, then the items") + crlf;
+    text += QStringLiteral("Item lists 1 to 6: Truthfulness, Alcohol, Drugs, Driver Risk, Stress items "
+                           "counted in the ratio, Stress items dividing it; each the count, then the items") +
+            crlf;
     for (int l = 1; l <= kItemLists; ++l) {
         const auto& list = data.itemLists[l];
         text += QString::number(list[0]) + crlf;
         appendValues(text, list, 1, list[0]);
     }
 
-    text += QStringLiteral("Truthfulness corrections: for Alcohol, Drugs, Driver Risk and Stress Management, the points added in bands 1 to 10") + crlf;
+    text += QStringLiteral("Truthfulness corrections: for Alcohol, Drugs, Driver Risk and Stress Management, "
+                           "the points added in bands 1 to 10") +
+            crlf;
     for (int s = 2; s <= 5; ++s)
         appendValues(text, data.corrections[s], 1, kCorrectionBands);
     return text;

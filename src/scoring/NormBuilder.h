@@ -60,7 +60,8 @@ struct NormOptions
 // raw scores after the Truthfulness correction each client would get (a raw
 // score above 0 is corrected, as a scale with scored items is), leaving out
 // the clients of band 10, whose other scales are not converted.
-void computeNorms(const std::vector<SampleClient>& sample, ScoringData& data, const NormOptions& options = {});
+void computeNorms(const std::vector<SampleClient>& sample, ScoringData& data,
+                  const NormOptions& options = {});
 
 // The Stress Management interval bounds and Truthfulness corrections that the
 // shipped key file uses; a publisher may keep them or bring others through

@@ -9,8 +9,9 @@
 namespace veltrana {
 
 // Scale numbers used throughout scoring and the report.
-enum Scale : int {
-    kScaleSud = 0,         // Substance Use Disorder (criteria count and level, not a percentile)
+enum Scale : int
+{
+    kScaleSud = 0, // Substance Use Disorder (criteria count and level, not a percentile)
     kScaleTruthfulness = 1,
     kScaleAlcohol = 2,
     kScaleDrugs = 3,
@@ -57,13 +58,13 @@ struct ScoreResult
     QString sudNotePhrase; // e.g. "is in the <B>Moderate Risk range</B>"
 
     // Details kept for tests, tools and the report.
-    int normRace = 1;   // norm group used: race group 1..3
-    int normGender = 1; // gender group 1..2
-    qint16 truthFalseCount = 0;     // False answers on the Truthfulness items
-    qint16 sectionOneTrueCount = 0; // True answers among items 1..84
-    bool conversionStopped = false; // Truthfulness band 10 stopped the conversion
-    qint16 alcoholFloorCount = 0;   // answers that raise the Alcohol percentile
-    qint16 drugFloorCount = 0;      // answers that raise the Drugs percentile
+    int normRace = 1;                   // norm group used: race group 1..3
+    int normGender = 1;                 // gender group 1..2
+    qint16 truthFalseCount = 0;         // False answers on the Truthfulness items
+    qint16 sectionOneTrueCount = 0;     // True answers among items 1..84
+    bool conversionStopped = false;     // Truthfulness band 10 stopped the conversion
+    qint16 alcoholFloorCount = 0;       // answers that raise the Alcohol percentile
+    qint16 drugFloorCount = 0;          // answers that raise the Drugs percentile
     std::array<bool, 12> sudCriteria{}; // criteria 1..11 met
     qint16 sudLevelBeforeReconciliation = 0;
     qint16 alcoholPercentileBeforeReconciliation = 0;

@@ -53,8 +53,7 @@ struct CountBand
     int points;
 };
 
-template <size_t N>
-int bandPoints(int count, const std::array<CountBand, N>& bands)
+template <size_t N> int bandPoints(int count, const std::array<CountBand, N>& bands)
 {
     for (const CountBand& band : bands)
         if (count >= band.low && count <= band.high)
@@ -225,8 +224,10 @@ void addCourtHistoryPoints(ScoreResult& result, const ClientRecord& record)
     // Lifetime DUI arrests.
     {
         const int count = countValue(record.value(Field::LifetimeDUI));
-        static constexpr std::array<CountBand, 5> kAlcohol{{{1, 1, 1}, {2, 3, 3}, {4, 5, 4}, {6, 7, 5}, {8, 99, 7}}};
-        static constexpr std::array<CountBand, 5> kDriver{{{1, 1, 1}, {2, 3, 2}, {4, 5, 3}, {6, 7, 4}, {8, 99, 5}}};
+        static constexpr std::array<CountBand, 5> kAlcohol{
+            {{1, 1, 1}, {2, 3, 3}, {4, 5, 4}, {6, 7, 5}, {8, 99, 7}}};
+        static constexpr std::array<CountBand, 5> kDriver{
+            {{1, 1, 1}, {2, 3, 2}, {4, 5, 3}, {6, 7, 4}, {8, 99, 5}}};
         alcohol += bandPoints(count, kAlcohol);
         driverRisk += bandPoints(count, kDriver);
         if (count > 0)
@@ -245,7 +246,8 @@ void addCourtHistoryPoints(ScoreResult& result, const ClientRecord& record)
     // At-fault accidents in the past five years.
     {
         const int count = countValue(record.value(Field::Past5ATF));
-        static constexpr std::array<CountBand, 5> kPoints{{{2, 3, 2}, {4, 5, 3}, {6, 7, 4}, {8, 9, 6}, {10, 99, 8}}};
+        static constexpr std::array<CountBand, 5> kPoints{
+            {{2, 3, 2}, {4, 5, 3}, {6, 7, 4}, {8, 9, 6}, {10, 99, 8}}};
         driverRisk += bandPoints(count, kPoints);
         if (count > 1)
             flagDriverRisk = true;
@@ -254,7 +256,8 @@ void addCourtHistoryPoints(ScoreResult& result, const ClientRecord& record)
     // Non-driving alcohol arrests.
     {
         const int count = countValue(record.value(Field::Past5ALC));
-        static constexpr std::array<CountBand, 5> kPoints{{{2, 3, 1}, {4, 5, 3}, {6, 7, 4}, {8, 9, 5}, {10, 99, 8}}};
+        static constexpr std::array<CountBand, 5> kPoints{
+            {{2, 3, 1}, {4, 5, 3}, {6, 7, 4}, {8, 9, 5}, {10, 99, 8}}};
         alcohol += bandPoints(count, kPoints);
         if (count > 1)
             flagAlcohol = true;
@@ -263,7 +266,8 @@ void addCourtHistoryPoints(ScoreResult& result, const ClientRecord& record)
     // Non-driving drug arrests.
     {
         const int count = countValue(record.value(Field::Past5DRG));
-        static constexpr std::array<CountBand, 5> kPoints{{{2, 3, 1}, {4, 5, 3}, {6, 7, 4}, {8, 9, 5}, {10, 99, 7}}};
+        static constexpr std::array<CountBand, 5> kPoints{
+            {{2, 3, 1}, {4, 5, 3}, {6, 7, 4}, {8, 9, 5}, {10, 99, 7}}};
         drugs += bandPoints(count, kPoints);
         if (count > 1)
             flagDrugs = true;
@@ -305,7 +309,8 @@ void addCourtHistoryPoints(ScoreResult& result, const ClientRecord& record)
         const int schools = countValue(record.value(Field::NumDUISchools));
         const int alcArrests = countValue(record.value(Field::ALCArrests));
         const int reduced = countValue(record.value(Field::DUIReduced));
-        driverRisk += bandPoints(schools, kSchools) + bandPoints(alcArrests, kAlcArrests) + bandPoints(reduced, kReduced);
+        driverRisk += bandPoints(schools, kSchools) + bandPoints(alcArrests, kAlcArrests) +
+                      bandPoints(reduced, kReduced);
         if (schools > 0 || alcArrests > 0 || reduced > 0)
             flagDriverRisk = true;
     }
@@ -329,7 +334,8 @@ int truthfulnessBand(int percentile)
     return 10;
 }
 
-void convertToPercentiles(ScoreResult& result, const ScoringData& data, NormGroup group, const ClientRecord& record)
+void convertToPercentiles(ScoreResult& result, const ScoringData& data, NormGroup group,
+                          const ClientRecord& record)
 {
     result.normRace = group.race;
     result.normGender = group.gender;
@@ -349,9 +355,9 @@ void convertToPercentiles(ScoreResult& result, const ScoringData& data, NormGrou
             result.percentile[s] = table.percentile[raw];
 
         // Low-evidence caps, lifted by court-history evidence.
-        const bool released = (s == kScaleAlcohol && result.capReleaseAlcohol)
-                              || (s == kScaleDrugs && result.capReleaseDrugs)
-                              || (s == kScaleDriverRisk && result.capReleaseDriverRisk);
+        const bool released = (s == kScaleAlcohol && result.capReleaseAlcohol) ||
+                              (s == kScaleDrugs && result.capReleaseDrugs) ||
+                              (s == kScaleDriverRisk && result.capReleaseDriverRisk);
         if (s >= kScaleAlcohol && !released) {
             const int count = result.scoredCount[s];
             if (count == 2 && result.percentile[s] > 38)
@@ -368,12 +374,14 @@ void convertToPercentiles(ScoreResult& result, const ScoringData& data, NormGrou
             if (band >= 1 && band <= 9) {
                 for (int other = kScaleAlcohol; other <= kScaleStress; ++other)
                     if (result.scoredCount[other] >= 1)
-                        result.raw[other] = static_cast<qint16>(result.raw[other] + data.corrections[other][band]);
+                        result.raw[other] =
+                            static_cast<qint16>(result.raw[other] + data.corrections[other][band]);
             } else if (band == 10) {
                 for (int other = kScaleAlcohol; other <= kScaleStress; ++other) {
                     result.percentile[other] = 99;
                     if (result.scoredCount[other] >= 1)
-                        result.raw[other] = static_cast<qint16>(result.raw[other] + data.corrections[other][band]);
+                        result.raw[other] =
+                            static_cast<qint16>(result.raw[other] + data.corrections[other][band]);
                 }
                 result.conversionStopped = true;
                 return;

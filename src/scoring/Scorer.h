@@ -38,7 +38,8 @@ void addCourtHistoryPoints(ScoreResult& result, const ClientRecord& record);
 // Percentiles by norm group with the low-evidence caps, the Truthfulness
 // correction (band 10 stops here), Stress Management, the refused-breath
 // floor and the Alcohol and Drugs answer floors.
-void convertToPercentiles(ScoreResult& result, const ScoringData& data, NormGroup group, const ClientRecord& record);
+void convertToPercentiles(ScoreResult& result, const ScoringData& data, NormGroup group,
+                          const ClientRecord& record);
 
 // Substance use disorder: criteria count, level, note phrase, and the
 // reconciliation with the Alcohol percentile (which may change it).
@@ -49,11 +50,11 @@ void classifySud(ScoreResult& result);
 ScoreResult scoreClient(const ClientRecord& record, const ScoringData& data);
 
 // Helpers shared with the report.
-int sudLevelForCount(int count);                // 0..1 -> 0, 2..3 -> 1, 4..5 -> 2, 6.. -> 3
-QString sudNotePhrase(int level);               // "is in the <B>Moderate Risk range</B>", ...
-QString sudSectionLabel(int level);             // "Does Not Meet", "Moderate", "Problem", "Severe Problem"
-int riskRange(int percentile);                  // 0 low, 1 moderate, 2 problem, 3 severe; 0 outside 0..100
-int truthfulnessBand(int percentile);           // 0 none, 1..10
+int sudLevelForCount(int count);      // 0..1 -> 0, 2..3 -> 1, 4..5 -> 2, 6.. -> 3
+QString sudNotePhrase(int level);     // "is in the <B>Moderate Risk range</B>", ...
+QString sudSectionLabel(int level);   // "Does Not Meet", "Moderate", "Problem", "Severe Problem"
+int riskRange(int percentile);        // 0 low, 1 moderate, 2 problem, 3 severe; 0 outside 0..100
+int truthfulnessBand(int percentile); // 0 none, 1..10
 
 // Numeric value of a court-history text the way the scoring reads it:
 // leading blanks skipped, then an optional sign, digits and a decimal

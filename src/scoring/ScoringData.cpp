@@ -29,9 +29,7 @@ class DataFileReader
 {
 public:
     DataFileReader(const QString& text, const QString& fileName, QString* error)
-        : m_text(text)
-        , m_fileName(fileName)
-        , m_error(error)
+        : m_text(text), m_fileName(fileName), m_error(error)
     {
     }
 
@@ -39,7 +37,7 @@ public:
 
     // One whole line from the current position up to its line end, which is
     // consumed. `what` names the line in the error when the file has ended.
-    bool readLine(QString& line, const QString& what)
+    template <typename What> bool readLine(QString& line, const What& what)
     {
         if (m_failed)
             return false;
@@ -56,7 +54,7 @@ public:
     // The next value: leading blanks skipped; a value in double quotes may
     // hold commas; the comma or line end that ends it is consumed. An
     // unquoted value loses its trailing blanks.
-    bool readValue(QString& value, const QString& what)
+    template <typename What> bool readValue(QString& value, const What& what)
     {
         if (m_failed)
             return false;
@@ -94,7 +92,7 @@ public:
     }
 
     // A value that must be a signed 16-bit whole number.
-    bool readNumber(qint16& number, const QString& what)
+    template <typename What> bool readNumber(qint16& number, const What& what)
     {
         QString text;
         if (!readValue(text, what))
@@ -102,22 +100,23 @@ public:
         bool ok = false;
         const int parsed = text.trimmed().toInt(&ok);
         if (!ok || parsed < -32768 || parsed > 32767)
-            return fail(QStringLiteral("line %1: %2 is \"%3\", which is not a whole number from -32768 to 32767")
-                            .arg(m_valueLine)
-                            .arg(what, text));
+            return fail(
+                QStringLiteral("line %1: %2 is \"%3\", which is not a whole number from -32768 to 32767")
+                    .arg(m_valueLine)
+                    .arg(what(), text));
         number = static_cast<qint16>(parsed);
         return true;
     }
 
     // A number that must lie in [low, high]; `kind` says what the range means.
-    bool readInRange(qint16& number, int low, int high, const QString& what)
+    template <typename What> bool readInRange(qint16& number, int low, int high, const What& what)
     {
         if (!readNumber(number, what))
             return false;
         if (number < low || number > high)
             return fail(QStringLiteral("line %1: %2 is %3, outside %4 to %5")
                             .arg(m_valueLine)
-                            .arg(what)
+                            .arg(what())
                             .arg(number)
                             .arg(low)
                             .arg(high));
@@ -151,9 +150,9 @@ private:
         ++m_line;
     }
 
-    bool endedEarly(const QString& what)
+    template <typename What> bool endedEarly(const What& what)
     {
-        return fail(QStringLiteral("the file ends early, before %1").arg(what));
+        return fail(QStringLiteral("the file ends early, before %1").arg(what()));
     }
 
     const QString& m_text;
@@ -170,7 +169,8 @@ std::optional<QString> readDataFile(const QString& path, const QString& fileName
     QFile file(path);
     if (!file.exists()) {
         if (error)
-            *error = QStringLiteral("%1: the file is missing (looked for %2)").arg(fileName, QDir::toNativeSeparators(path));
+            *error = QStringLiteral("%1: the file is missing (looked for %2)")
+                         .arg(fileName, QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -187,14 +187,17 @@ bool readSignificantItems(const QString& text, const QString& fileName, ScoringD
 {
     DataFileReader reader(text, fileName, error);
     for (int i = 1; i <= kSignificantItems; ++i)
-        reader.readInRange(data.significantItemNumbers[i], 1, 124, QStringLiteral("the item number of significant item %1").arg(i));
+        reader.readInRange(data.significantItemNumbers[i], 1, 124,
+                           [&] { return QStringLiteral("the item number of significant item %1").arg(i); });
     QString heading;
-    reader.readValue(heading, QStringLiteral("the heading of the alcohol group"));
+    reader.readValue(heading, [&] { return QStringLiteral("the heading of the alcohol group"); });
     for (int i = 1; i <= 21; ++i)
-        reader.readLine(data.significantItemTexts[i], QStringLiteral("the text of significant item %1").arg(i));
-    reader.readValue(heading, QStringLiteral("the heading of the drug group"));
+        reader.readLine(data.significantItemTexts[i],
+                        [&] { return QStringLiteral("the text of significant item %1").arg(i); });
+    reader.readValue(heading, [&] { return QStringLiteral("the heading of the drug group"); });
     for (int i = 22; i <= kSignificantItems; ++i)
-        reader.readLine(data.significantItemTexts[i], QStringLiteral("the text of significant item %1").arg(i));
+        reader.readLine(data.significantItemTexts[i],
+                        [&] { return QStringLiteral("the text of significant item %1").arg(i); });
     return !reader.failed();
 }
 
@@ -205,63 +208,79 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
 
     // A. Key strings.
     for (int s = 1; s <= kKeyedScales; ++s) {
-        r.readLine(heading, QStringLiteral("the key-string heading of scale %1").arg(s));
+        r.readLine(heading, [&] { return QStringLiteral("the key-string heading of scale %1").arg(s); });
         for (int a = 0; a <= 4; ++a)
-            r.readValue(data.keyStrings[s][a], QStringLiteral("the key string of scale %1 for answer %2").arg(s).arg(a));
+            r.readValue(data.keyStrings[s][a], [&] {
+                return QStringLiteral("the key string of scale %1 for answer %2").arg(s).arg(a);
+            });
     }
 
     // B. Norm tables of scales 1..4.
     for (int s = 1; s <= kKeyedScales; ++s) {
-        r.readLine(heading, QStringLiteral("the norm heading of scale %1").arg(s));
+        r.readLine(heading, [&] { return QStringLiteral("the norm heading of scale %1").arg(s); });
         for (int g = 1; g <= kRaceGroups; ++g) {
             for (int x = 1; x <= kGenderGroups; ++x) {
-                const QString table = QStringLiteral("scale %1, race group %2, gender group %3").arg(s).arg(g).arg(x);
+                const QString table =
+                    QStringLiteral("scale %1, race group %2, gender group %3").arg(s).arg(g).arg(x);
                 NormTable& norm = data.norms[s][g][x];
-                r.readLine(heading, QStringLiteral("the heading of the norm table of %1").arg(table));
-                r.readInRange(norm.highest, 0, kMaxNormRaw, QStringLiteral("the highest raw score of %1").arg(table));
+                r.readLine(heading,
+                           [&] { return QStringLiteral("the heading of the norm table of %1").arg(table); });
+                r.readInRange(norm.highest, 0, kMaxNormRaw,
+                              [&] { return QStringLiteral("the highest raw score of %1").arg(table); });
                 if (r.failed())
                     return false;
                 for (int raw = 1; raw <= norm.highest; ++raw)
-                    r.readNumber(norm.percentile[raw], QStringLiteral("the percentile of raw score %1 of %2").arg(raw).arg(table));
+                    r.readNumber(norm.percentile[raw], [&] {
+                        return QStringLiteral("the percentile of raw score %1 of %2").arg(raw).arg(table);
+                    });
             }
         }
     }
 
     // C. Stress Management norm tables.
-    r.readLine(heading, QStringLiteral("the Stress Management norm heading"));
+    r.readLine(heading, [&] { return QStringLiteral("the Stress Management norm heading"); });
     for (int g = 1; g <= kRaceGroups; ++g) {
         for (int x = 1; x <= kGenderGroups; ++x) {
-            const QString table = QStringLiteral("the Stress Management table of race group %1, gender group %2").arg(g).arg(x);
+            const QString table =
+                QStringLiteral("the Stress Management table of race group %1, gender group %2").arg(g).arg(x);
             StressTable& stress = data.stress[g][x];
-            r.readInRange(stress.count, 0, kStressIntervals, QStringLiteral("the interval count of %1").arg(table));
+            r.readInRange(stress.count, 0, kStressIntervals,
+                          [&] { return QStringLiteral("the interval count of %1").arg(table); });
             if (r.failed())
                 return false;
             for (int i = 1; i <= stress.count; ++i)
-                r.readNumber(stress.percentile[i], QStringLiteral("the percentile of interval %1 of %2").arg(i).arg(table));
+                r.readNumber(stress.percentile[i], [&] {
+                    return QStringLiteral("the percentile of interval %1 of %2").arg(i).arg(table);
+                });
         }
     }
 
     // D. Stress Management bounds.
-    r.readLine(heading, QStringLiteral("the Stress Management bounds heading"));
+    r.readLine(heading, [&] { return QStringLiteral("the Stress Management bounds heading"); });
     for (int i = 1; i <= kStressIntervals; ++i)
-        r.readNumber(data.stressBounds[i], QStringLiteral("Stress Management bound %1").arg(i));
+        r.readNumber(data.stressBounds[i],
+                     [&] { return QStringLiteral("Stress Management bound %1").arg(i); });
 
     // E. Item lists.
-    r.readLine(heading, QStringLiteral("the item-list heading"));
+    r.readLine(heading, [&] { return QStringLiteral("the item-list heading"); });
     for (int l = 1; l <= kItemLists; ++l) {
         auto& list = data.itemLists[l];
-        r.readInRange(list[0], 0, kMaxListItems, QStringLiteral("the item count of list %1").arg(l));
+        r.readInRange(list[0], 0, kMaxListItems,
+                      [&] { return QStringLiteral("the item count of list %1").arg(l); });
         if (r.failed())
             return false;
         for (int j = 1; j <= list[0]; ++j)
-            r.readInRange(list[j], 1, 124, QStringLiteral("item %1 of list %2").arg(j).arg(l));
+            r.readInRange(list[j], 1, 124,
+                          [&] { return QStringLiteral("item %1 of list %2").arg(j).arg(l); });
     }
 
     // F. Truthfulness corrections.
-    r.readLine(heading, QStringLiteral("the Truthfulness correction heading"));
+    r.readLine(heading, [&] { return QStringLiteral("the Truthfulness correction heading"); });
     for (int s = 2; s <= 5; ++s)
         for (int b = 1; b <= kCorrectionBands; ++b)
-            r.readNumber(data.corrections[s][b], QStringLiteral("the correction of scale %1 for band %2").arg(s).arg(b));
+            r.readNumber(data.corrections[s][b], [&] {
+                return QStringLiteral("the correction of scale %1 for band %2").arg(s).arg(b);
+            });
 
     return !r.failed();
 }

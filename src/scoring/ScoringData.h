@@ -14,13 +14,13 @@ inline constexpr const char* kScoringKeyFileName = "TAVB.TXT";
 inline constexpr const char* kSignificantItemsFileName = "TAVRPT.TXT";
 
 // Limits of the in-memory tables; a file that asks for more is damaged.
-inline constexpr int kMaxNormRaw = 110;       // highest raw score M of a norm table
-inline constexpr int kStressIntervals = 45;   // Stress Management percentiles N and bounds
-inline constexpr int kMaxListItems = 31;      // items C of one item list
-inline constexpr int kItemLists = 6;          // item lists in the key file (1..4 are scored)
-inline constexpr int kKeyedScales = 4;        // Truthfulness, Alcohol, Drugs, Driver Risk
-inline constexpr int kCorrectionBands = 10;   // Truthfulness bands
-inline constexpr int kSignificantItems = 42;  // 21 alcohol, then 21 drug
+inline constexpr int kMaxNormRaw = 110;      // highest raw score M of a norm table
+inline constexpr int kStressIntervals = 45;  // Stress Management percentiles N and bounds
+inline constexpr int kMaxListItems = 31;     // items C of one item list
+inline constexpr int kItemLists = 6;         // item lists in the key file (1..4 are scored)
+inline constexpr int kKeyedScales = 4;       // Truthfulness, Alcohol, Drugs, Driver Risk
+inline constexpr int kCorrectionBands = 10;  // Truthfulness bands
+inline constexpr int kSignificantItems = 42; // 21 alcohol, then 21 drug
 
 // Race group 1..3 and gender group 1..2 select a norm table.
 inline constexpr int kRaceGroups = 3;
@@ -29,14 +29,14 @@ inline constexpr int kGenderGroups = 2;
 // The percentiles of raw scores 1..highest for one scale and norm group.
 struct NormTable
 {
-    qint16 highest = 0;                          // M, 0..110
+    qint16 highest = 0;                               // M, 0..110
     std::array<qint16, kMaxNormRaw + 1> percentile{}; // index raw score 1..M (0 unused)
 };
 
 // The Stress Management percentiles of one norm group, by interval.
 struct StressTable
 {
-    qint16 count = 0;                                   // N, 0..45
+    qint16 count = 0;                                      // N, 0..45
     std::array<qint16, kStressIntervals + 1> percentile{}; // index interval 1..N (0 unused)
 };
 
@@ -51,7 +51,8 @@ struct ScoringData
     std::array<std::array<QString, 5>, kKeyedScales + 1> keyStrings{};
 
     // Norm tables for scales 1..4: norms[scale][race group 1..3][gender group 1..2].
-    std::array<std::array<std::array<NormTable, kGenderGroups + 1>, kRaceGroups + 1>, kKeyedScales + 1> norms{};
+    std::array<std::array<std::array<NormTable, kGenderGroups + 1>, kRaceGroups + 1>, kKeyedScales + 1>
+        norms{};
 
     // Stress Management: percentiles per norm group and the 45 interval bounds
     // shared by all groups (index 1..45).

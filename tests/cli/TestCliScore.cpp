@@ -36,7 +36,8 @@ CliRun runCli(const QStringList& args)
     process.start(QStringLiteral(VELTRANA_CLI), args);
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 // A data folder holding `records`.
@@ -136,8 +137,8 @@ private:
 
 struct Key
 {
-    std::string keys[5][5];     // [scale][answer]
-    int highest[5][4][3] = {};  // [scale][race][gender]
+    std::string keys[5][5];    // [scale][answer]
+    int highest[5][4][3] = {}; // [scale][race][gender]
     int norm[5][4][3][111] = {};
     int stressN[4][3] = {};
     int stress[4][3][46] = {};
@@ -274,7 +275,8 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
             if (a == 0)
                 ++e.omitted[s];
             int pts = 0;
-            if (a <= 4 && j < k.keys[s][a].size() && std::isdigit(static_cast<unsigned char>(k.keys[s][a][j])))
+            if (a <= 4 && j < k.keys[s][a].size() &&
+                std::isdigit(static_cast<unsigned char>(k.keys[s][a][j])))
                 pts = k.keys[s][a][j] - '0';
             e.raw[s] += pts;
             if (pts > 0)
@@ -330,42 +332,102 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
         fA = true;
     }
     const int dui = count(field(c, Field::LifetimeDUI));
-    if (dui == 1) { e.raw[2] += 1; e.raw[4] += 1; }
-    else if (dui >= 2 && dui <= 3) { e.raw[2] += 3; e.raw[4] += 2; }
-    else if (dui >= 4 && dui <= 5) { e.raw[2] += 4; e.raw[4] += 3; }
-    else if (dui >= 6 && dui <= 7) { e.raw[2] += 5; e.raw[4] += 4; }
-    else if (dui >= 8 && dui <= 99) { e.raw[2] += 7; e.raw[4] += 5; }
-    if (dui > 0) fA = fR = true;
+    if (dui == 1) {
+        e.raw[2] += 1;
+        e.raw[4] += 1;
+    } else if (dui >= 2 && dui <= 3) {
+        e.raw[2] += 3;
+        e.raw[4] += 2;
+    } else if (dui >= 4 && dui <= 5) {
+        e.raw[2] += 4;
+        e.raw[4] += 3;
+    } else if (dui >= 6 && dui <= 7) {
+        e.raw[2] += 5;
+        e.raw[4] += 4;
+    } else if (dui >= 8 && dui <= 99) {
+        e.raw[2] += 7;
+        e.raw[4] += 5;
+    }
+    if (dui > 0)
+        fA = fR = true;
     const int mv = count(field(c, Field::Past5MV));
-    e.raw[4] += mv == 1 ? 1 : (mv >= 2 && mv <= 3) ? 2 : (mv >= 4 && mv <= 5) ? 3 : (mv >= 6 && mv <= 99) ? 5 : 0;
-    if (mv > 0) fR = true;
+    e.raw[4] += mv == 1                 ? 1
+                : (mv >= 2 && mv <= 3)  ? 2
+                : (mv >= 4 && mv <= 5)  ? 3
+                : (mv >= 6 && mv <= 99) ? 5
+                                        : 0;
+    if (mv > 0)
+        fR = true;
     const int atf = count(field(c, Field::Past5ATF));
-    e.raw[4] += (atf >= 2 && atf <= 3) ? 2 : (atf >= 4 && atf <= 5) ? 3 : (atf >= 6 && atf <= 7) ? 4 : (atf >= 8 && atf <= 9) ? 6 : (atf >= 10 && atf <= 99) ? 8 : 0;
-    if (atf > 1) fR = true;
+    e.raw[4] += (atf >= 2 && atf <= 3)     ? 2
+                : (atf >= 4 && atf <= 5)   ? 3
+                : (atf >= 6 && atf <= 7)   ? 4
+                : (atf >= 8 && atf <= 9)   ? 6
+                : (atf >= 10 && atf <= 99) ? 8
+                                           : 0;
+    if (atf > 1)
+        fR = true;
     const int alc = count(field(c, Field::Past5ALC));
-    e.raw[2] += (alc >= 2 && alc <= 3) ? 1 : (alc >= 4 && alc <= 5) ? 3 : (alc >= 6 && alc <= 7) ? 4 : (alc >= 8 && alc <= 9) ? 5 : (alc >= 10 && alc <= 99) ? 8 : 0;
-    if (alc > 1) fA = true;
+    e.raw[2] += (alc >= 2 && alc <= 3)     ? 1
+                : (alc >= 4 && alc <= 5)   ? 3
+                : (alc >= 6 && alc <= 7)   ? 4
+                : (alc >= 8 && alc <= 9)   ? 5
+                : (alc >= 10 && alc <= 99) ? 8
+                                           : 0;
+    if (alc > 1)
+        fA = true;
     const int drg = count(field(c, Field::Past5DRG));
-    e.raw[3] += (drg >= 2 && drg <= 3) ? 1 : (drg >= 4 && drg <= 5) ? 3 : (drg >= 6 && drg <= 7) ? 4 : (drg >= 8 && drg <= 9) ? 5 : (drg >= 10 && drg <= 99) ? 7 : 0;
-    if (drg > 1) fD = true;
+    e.raw[3] += (drg >= 2 && drg <= 3)     ? 1
+                : (drg >= 4 && drg <= 5)   ? 3
+                : (drg >= 6 && drg <= 7)   ? 4
+                : (drg >= 8 && drg <= 9)   ? 5
+                : (drg >= 10 && drg <= 99) ? 7
+                                           : 0;
+    if (drg > 1)
+        fD = true;
     const std::string arrest = field(c, Field::ArrestReason);
-    if (arrest == "1") { e.raw[2] += 1; fA = true; }
-    if (arrest == "2") { e.raw[4] += 1; fR = true; }
-    if (arrest == "3") { e.raw[3] += 1; fD = true; }
+    if (arrest == "1") {
+        e.raw[2] += 1;
+        fA = true;
+    }
+    if (arrest == "2") {
+        e.raw[4] += 1;
+        fR = true;
+    }
+    if (arrest == "3") {
+        e.raw[3] += 1;
+        fD = true;
+    }
     auto yes = [&](Field f, int pts) {
-        if (count(field(c, f)) == 1) { e.raw[4] += pts; fR = true; }
+        if (count(field(c, f)) == 1) {
+            e.raw[4] += pts;
+            fR = true;
+        }
     };
     yes(Field::Accident, 2);
     yes(Field::Reduced, 1);
     yes(Field::DUIPending, 2);
     yes(Field::Suspended, 2);
     const int schools = count(field(c, Field::NumDUISchools));
-    e.raw[4] += schools == 1 ? 1 : (schools >= 2 && schools <= 3) ? 2 : (schools >= 4 && schools <= 5) ? 4 : (schools >= 6 && schools <= 99) ? 6 : 0;
+    e.raw[4] += schools == 1                      ? 1
+                : (schools >= 2 && schools <= 3)  ? 2
+                : (schools >= 4 && schools <= 5)  ? 4
+                : (schools >= 6 && schools <= 99) ? 6
+                                                  : 0;
     const int reckless = count(field(c, Field::ALCArrests));
-    e.raw[4] += reckless == 1 ? 1 : (reckless >= 2 && reckless <= 3) ? 3 : (reckless >= 4 && reckless <= 5) ? 5 : (reckless >= 6 && reckless <= 99) ? 8 : 0;
+    e.raw[4] += reckless == 1                       ? 1
+                : (reckless >= 2 && reckless <= 3)  ? 3
+                : (reckless >= 4 && reckless <= 5)  ? 5
+                : (reckless >= 6 && reckless <= 99) ? 8
+                                                    : 0;
     const int reduced = count(field(c, Field::DUIReduced));
-    e.raw[4] += reduced == 1 ? 1 : (reduced >= 2 && reduced <= 3) ? 2 : (reduced >= 4 && reduced <= 5) ? 3 : (reduced >= 6 && reduced <= 99) ? 5 : 0;
-    if (schools > 0 || reckless > 0 || reduced > 0) fR = true;
+    e.raw[4] += reduced == 1                      ? 1
+                : (reduced >= 2 && reduced <= 3)  ? 2
+                : (reduced >= 4 && reduced <= 5)  ? 3
+                : (reduced >= 6 && reduced <= 99) ? 5
+                                                  : 0;
+    if (schools > 0 || reckless > 0 || reduced > 0)
+        fR = true;
 
     // Percentiles.
     const std::string gender = field(c, Field::Gender), race = field(c, Field::Race);
@@ -426,16 +488,27 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
 
     // Substance use disorder.
     auto eq = [&](int item, int v) { return ans[item] == v; };
-    const bool crit[] = {
-        !(eq(48, 2) && eq(50, 2)), !eq(109, 4), !(eq(17, 2) && eq(54, 2)), !(eq(47, 2) && eq(111, 4)),
-        !(eq(22, 2) && eq(113, 4)), !(eq(27, 2) && eq(119, 4)), !eq(32, 2), !eq(120, 4),
-        !(eq(35, 2) && eq(63, 2)), !(eq(41, 2) && eq(108, 4)), !eq(112, 4)};
+    const bool crit[] = {!(eq(48, 2) && eq(50, 2)),
+                         !eq(109, 4),
+                         !(eq(17, 2) && eq(54, 2)),
+                         !(eq(47, 2) && eq(111, 4)),
+                         !(eq(22, 2) && eq(113, 4)),
+                         !(eq(27, 2) && eq(119, 4)),
+                         !eq(32, 2),
+                         !eq(120, 4),
+                         !(eq(35, 2) && eq(63, 2)),
+                         !(eq(41, 2) && eq(108, 4)),
+                         !eq(112, 4)};
     for (bool met : crit)
         e.sudCount += met;
     e.sudLevel = e.sudCount >= 6 ? 3 : e.sudCount >= 4 ? 2 : e.sudCount >= 2 ? 1 : 0;
     if (e.pct[1] <= 89) {
         const int a = e.pct[2];
-        const int range = (a >= 0 && a <= 39) ? 0 : (a <= 69 && a >= 40) ? 1 : (a >= 70 && a <= 89) ? 2 : (a >= 90 && a <= 100) ? 3 : 0;
+        const int range = (a >= 0 && a <= 39)     ? 0
+                          : (a <= 69 && a >= 40)  ? 1
+                          : (a >= 70 && a <= 89)  ? 2
+                          : (a >= 90 && a <= 100) ? 3
+                                                  : 0;
         const int d = std::abs(range - e.sudLevel);
         if (d == 3 && e.sudLevel == 3) {
             e.pct[2] = 42;
@@ -458,7 +531,8 @@ QString expectedJson(int client, const Expected& e)
             parts << QString::number(v[s]);
         return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
     };
-    return QStringLiteral("{\"client\":%1,\"raw\":%2,\"percentile\":%3,\"scored\":%4,\"omitted\":%5,\"sud_count\":%6,\"sud_level\":%7}\n")
+    return QStringLiteral("{\"client\":%1,\"raw\":%2,\"percentile\":%3,\"scored\":%4,\"omitted\":%5,\"sud_"
+                          "count\":%6,\"sud_level\":%7}\n")
         .arg(client)
         .arg(arr(e.raw), arr(e.pct), arr(e.scored), arr(e.omitted))
         .arg(e.sudCount)
@@ -480,9 +554,12 @@ ClientRecord randomClient(std::mt19937& rng)
     r.setValue(Field::Gender, pick({"0", "1", "1", "2", "2", " ", "3"}));
     r.setValue(Field::Race, pick({"0", "1", "2", "3", "4", "5", "6", " "}));
     r.setValue(Field::Age, pick({"N", "", "17", "20", "21", "22", "35", "64", "0"}));
-    r.setValue(Field::BAC, pick({"R", "r", " R", "N", "n", "", ".01", ".02", ".05", ".07", ".075", ".08", ".1", ".14", ".145",
-                                 ".15", ".17", ".18", ".19", ".2", ".25", ".26", ".30", "0.42", "99.99", "x", ".255"}));
-    const auto countText = [&] { return pick({"N", "n", "", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "12", "99", "-1"}); };
+    r.setValue(Field::BAC, pick({"R",   "r",    " R",  "N",   "n",   "",     ".01",   ".02", ".05",
+                                 ".07", ".075", ".08", ".1",  ".14", ".145", ".15",   ".17", ".18",
+                                 ".19", ".2",   ".25", ".26", ".30", "0.42", "99.99", "x",   ".255"}));
+    const auto countText = [&] {
+        return pick({"N", "n", "", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "12", "99", "-1"});
+    };
     r.setValue(Field::LifetimeDUI, countText());
     r.setValue(Field::Past5MV, countText());
     r.setValue(Field::Past5ATF, countText());
@@ -523,14 +600,17 @@ ClientRecord randomClient(std::mt19937& rng)
 TEST(CliScore, PrintsOneJsonLine)
 {
     auto program = test::makeProgramDir();
-    auto data = dataFolder({namedClient(QString(124, QLatin1Char('0'))), namedClient(QString(124, QLatin1Char('2')))});
-    const CliRun run = runCli({QStringLiteral("score"), QStringLiteral("--program-dir"), program->path(), QStringLiteral("--data-dir"),
-                            data->path(), QStringLiteral("--client"), QStringLiteral("1")});
+    auto data = dataFolder(
+        {namedClient(QString(124, QLatin1Char('0'))), namedClient(QString(124, QLatin1Char('2')))});
+    const CliRun run =
+        runCli({QStringLiteral("score"), QStringLiteral("--program-dir"), program->path(),
+                QStringLiteral("--data-dir"), data->path(), QStringLiteral("--client"), QStringLiteral("1")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
-    static const QRegularExpression shape(QStringLiteral(
-        "^\\{\"client\":1,\"raw\":\\[(-?\\d+,){4}-?\\d+\\],\"percentile\":\\[(\\d+,){4}\\d+\\],\"scored\":\\[(\\d+,){4}\\d+\\],"
-        "\"omitted\":\\[(\\d+,){4}\\d+\\],\"sud_count\":\\d+,\"sud_level\":[0-3]\\}\\n$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^\\{\"client\":1,\"raw\":\\[(-?\\d+,){4}-?\\d+\\],\"percentile\":\\[(\\d+,){4}\\d+\\]"
+                       ",\"scored\":\\[(\\d+,){4}\\d+\\],"
+                       "\"omitted\":\\[(\\d+,){4}\\d+\\],\"sud_count\":\\d+,\"sud_level\":[0-3]\\}\\n$"));
     EXPECT_TRUE(shape.match(run.out).hasMatch()) << run.out.toStdString();
     // All unanswered: every criterion met, Stress Management ratio 15, 22 omitted.
     EXPECT_TRUE(run.out.contains(QStringLiteral("\"sud_count\":11"))) << run.out.toStdString();
@@ -565,14 +645,18 @@ TEST(CliScore, Errors)
         {"client 0", program->path(), data->path(), QStringLiteral("0"), 1, "no client 0"},
         {"client not a number", program->path(), data->path(), QStringLiteral("one"), 2, "whole number"},
         {"not a data folder", program->path(), notADataDisk->path(), QStringLiteral("1"), 1, ""},
-        {"missing data folder", program->path(), QStringLiteral("/nonexistent/veltrana"), QStringLiteral("1"), 1, ""},
-        {"key file cut short", damaged->path(), data->path(), QStringLiteral("1"), 1, "TAVB.TXT: the file ends early"},
-        {"significant-items file missing", noRpt->path(), data->path(), QStringLiteral("1"), 1, "TAVRPT.TXT: the file is missing"},
+        {"missing data folder", program->path(), QStringLiteral("/nonexistent/veltrana"), QStringLiteral("1"),
+         1, ""},
+        {"key file cut short", damaged->path(), data->path(), QStringLiteral("1"), 1,
+         "TAVB.TXT: the file ends early"},
+        {"significant-items file missing", noRpt->path(), data->path(), QStringLiteral("1"), 1,
+         "TAVRPT.TXT: the file is missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun run = runCli({QStringLiteral("score"), QStringLiteral("--program-dir"), c.programDir, QStringLiteral("--data-dir"),
-                                c.dataDir, QStringLiteral("--client"), c.client});
+        const CliRun run =
+            runCli({QStringLiteral("score"), QStringLiteral("--program-dir"), c.programDir,
+                    QStringLiteral("--data-dir"), c.dataDir, QStringLiteral("--client"), c.client});
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         EXPECT_FALSE(run.err.isEmpty());
@@ -591,8 +675,9 @@ TEST(CliScore, MatchesAnIndependentReadingOfTheRules)
     auto visible = test::makeProgramDir();
     for (const char* name : {"TAVB.TXT", "TAVRPT.TXT"}) {
         QFile::remove(visible->filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(QFile::copy(test::fixturePath(QStringLiteral("scoring/visible/") + QString::fromLatin1(name)),
-                                visible->filePath(QString::fromLatin1(name))));
+        ASSERT_TRUE(
+            QFile::copy(test::fixturePath(QStringLiteral("scoring/visible/") + QString::fromLatin1(name)),
+                        visible->filePath(QString::fromLatin1(name))));
     }
     std::mt19937 rng(20261213);
     int compared = 0;
@@ -604,12 +689,15 @@ TEST(CliScore, MatchesAnIndependentReadingOfTheRules)
                 clients.push_back(randomClient(rng));
             auto data = dataFolder(clients);
             for (int n = 1; n <= 51; ++n) {
-                const CliRun run = runCli({QStringLiteral("score"), QStringLiteral("--program-dir"), programDir,
-                                        QStringLiteral("--data-dir"), data->path(), QStringLiteral("--client"), QString::number(n)});
+                const CliRun run = runCli({QStringLiteral("score"), QStringLiteral("--program-dir"),
+                                           programDir, QStringLiteral("--data-dir"), data->path(),
+                                           QStringLiteral("--client"), QString::number(n)});
                 ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
                 const QString expected = expectedJson(n, scoreIndependently(clients[size_t(n - 1)], key));
-                EXPECT_EQ(run.out, expected) << "client " << n << " answers " << clients[size_t(n - 1)].value(Field::Answers).toStdString()
-                                             << " BAC '" << clients[size_t(n - 1)].value(Field::BAC).toStdString() << "'";
+                EXPECT_EQ(run.out, expected)
+                    << "client " << n << " answers "
+                    << clients[size_t(n - 1)].value(Field::Answers).toStdString() << " BAC '"
+                    << clients[size_t(n - 1)].value(Field::BAC).toStdString() << "'";
                 ++compared;
             }
         }

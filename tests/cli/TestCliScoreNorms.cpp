@@ -30,7 +30,8 @@ CliRun runCli(const QStringList& args)
     process.start(QStringLiteral(VELTRANA_CLI), args);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 } // namespace
@@ -42,11 +43,12 @@ TEST(CliNorms, ShippedKeyFileIsWhatTheSeededGeneratorMakes)
     const QString sample = dir.filePath(QStringLiteral("sample.tsv"));
     const QString key = dir.filePath(QStringLiteral("TAVB.TXT"));
     // The same commands and arguments as scripts/make-norms.sh.
-    CliRun run = runCli({QStringLiteral("simulate-sample"), QStringLiteral("--blueprint"), blueprint, QStringLiteral("--seed"),
-                         QStringLiteral("20261213"), QStringLiteral("--count"), QStringLiteral("12000"), QStringLiteral("--out"), sample});
+    CliRun run = runCli({QStringLiteral("simulate-sample"), QStringLiteral("--blueprint"), blueprint,
+                         QStringLiteral("--seed"), QStringLiteral("20261213"), QStringLiteral("--count"),
+                         QStringLiteral("12000"), QStringLiteral("--out"), sample});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    run = runCli({QStringLiteral("norms"), QStringLiteral("--sample"), sample, QStringLiteral("--blueprint"), blueprint,
-                  QStringLiteral("--out"), key});
+    run = runCli({QStringLiteral("norms"), QStringLiteral("--sample"), sample, QStringLiteral("--blueprint"),
+                  blueprint, QStringLiteral("--out"), key});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(test::readAll(key), test::readAll(test::sourceDataPath(QStringLiteral("TAVB.TXT"))))
         << "data/TAVB.TXT is out of date: run scripts/make-norms.sh";
@@ -60,8 +62,10 @@ TEST(CliNorms, SeedChangesTheSampleAndCountIsKept)
     const char* seeds[3] = {"1", "1", "2"};
     for (int i = 0; i < 3; ++i) {
         const QString out = dir.filePath(QStringLiteral("s%1.tsv").arg(i));
-        const CliRun run = runCli({QStringLiteral("simulate-sample"), QStringLiteral("--blueprint"), blueprint, QStringLiteral("--seed"),
-                                   QString::fromLatin1(seeds[i]), QStringLiteral("--count"), QStringLiteral("200"), QStringLiteral("--out"), out});
+        const CliRun run =
+            runCli({QStringLiteral("simulate-sample"), QStringLiteral("--blueprint"), blueprint,
+                    QStringLiteral("--seed"), QString::fromLatin1(seeds[i]), QStringLiteral("--count"),
+                    QStringLiteral("200"), QStringLiteral("--out"), out});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         samples[i] = test::readAll(out);
     }
@@ -76,22 +80,27 @@ TEST(CliNorms, PublisherSampleWithAnExistingKeyFile)
     const QString sample = dir.filePath(QStringLiteral("real.csv"));
     QByteArray rows = "gender,race,truthfulness,alcohol,drugs,driver_risk,stress\n";
     for (int i = 0; i < 400; ++i)
-        rows += QByteArray::number(1 + i % 2) + ',' + QByteArray::number(i % 7) + ',' + QByteArray::number(i % 12) + ','
-                + QByteArray::number(i % 30) + ',' + QByteArray::number(i % 9) + ',' + QByteArray::number(i % 20) + ','
-                + QByteArray::number(15 + i % 120) + '\n';
+        rows += QByteArray::number(1 + i % 2) + ',' + QByteArray::number(i % 7) + ',' +
+                QByteArray::number(i % 12) + ',' + QByteArray::number(i % 30) + ',' +
+                QByteArray::number(i % 9) + ',' + QByteArray::number(i % 20) + ',' +
+                QByteArray::number(15 + i % 120) + '\n';
     test::writeAll(sample, rows);
     auto program = test::makeProgramDir();
     const QString base = program->filePath(QStringLiteral("TAVB.TXT"));
     const QString out = dir.filePath(QStringLiteral("TAVB.TXT"));
-    const CliRun run = runCli({QStringLiteral("norms"), QStringLiteral("--sample"), sample, QStringLiteral("--base"), base,
-                               QStringLiteral("--out"), out, QStringLiteral("--min-group"), QStringLiteral("30")});
+    const CliRun run =
+        runCli({QStringLiteral("norms"), QStringLiteral("--sample"), sample, QStringLiteral("--base"), base,
+                QStringLiteral("--out"), out, QStringLiteral("--min-group"), QStringLiteral("30")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("400 clients")));
 
     ScoringData before, after;
     QString error;
-    ASSERT_TRUE(readScoringKey(win1252::decodeDataFile(test::readAll(base)), QStringLiteral("base"), before, &error));
-    ASSERT_TRUE(readScoringKey(win1252::decodeDataFile(test::readAll(out)), QStringLiteral("out"), after, &error)) << error.toStdString();
+    ASSERT_TRUE(
+        readScoringKey(win1252::decodeDataFile(test::readAll(base)), QStringLiteral("base"), before, &error));
+    ASSERT_TRUE(
+        readScoringKey(win1252::decodeDataFile(test::readAll(out)), QStringLiteral("out"), after, &error))
+        << error.toStdString();
     // The key, bounds and corrections come from the base file; the norms are new.
     EXPECT_EQ(after.keyStrings, before.keyStrings);
     EXPECT_EQ(after.itemLists, before.itemLists);
@@ -117,9 +126,20 @@ TEST(CliNorms, Errors)
         int exitCode;
         const char* message;
     } cases[] = {
-        {"no key source", {QStringLiteral("--sample"), bad, QStringLiteral("--out"), dir.filePath(QStringLiteral("o"))}, 2, "--blueprint or --base"},
-        {"bad sample", {QStringLiteral("--sample"), bad, QStringLiteral("--blueprint"), blueprint, QStringLiteral("--out"), dir.filePath(QStringLiteral("o"))}, 1, "expected 7 values"},
-        {"missing sample", {QStringLiteral("--sample"), dir.filePath(QStringLiteral("none")), QStringLiteral("--blueprint"), blueprint, QStringLiteral("--out"), dir.filePath(QStringLiteral("o"))}, 1, "cannot read"},
+        {"no key source",
+         {QStringLiteral("--sample"), bad, QStringLiteral("--out"), dir.filePath(QStringLiteral("o"))},
+         2,
+         "--blueprint or --base"},
+        {"bad sample",
+         {QStringLiteral("--sample"), bad, QStringLiteral("--blueprint"), blueprint, QStringLiteral("--out"),
+          dir.filePath(QStringLiteral("o"))},
+         1,
+         "expected 7 values"},
+        {"missing sample",
+         {QStringLiteral("--sample"), dir.filePath(QStringLiteral("none")), QStringLiteral("--blueprint"),
+          blueprint, QStringLiteral("--out"), dir.filePath(QStringLiteral("o"))},
+         1,
+         "cannot read"},
         {"missing --out", {QStringLiteral("--sample"), bad}, 2, "--out"},
     };
     for (const auto& c : cases) {

@@ -93,7 +93,8 @@ ClientRecord courtRecord(const Court& c)
 }
 
 // A result ready for conversion: given raw scores and scored counts.
-ScoreResult prepared(std::array<int, 6> raw, std::array<int, 6> scored, const QString& answers = floorFreeAnswers())
+ScoreResult prepared(std::array<int, 6> raw, std::array<int, 6> scored,
+                     const QString& answers = floorFreeAnswers())
 {
     ScoreResult r;
     r.answers = loadAnswers(answers);
@@ -164,7 +165,8 @@ TEST(CourtHistoryPoints, Table)
         {"DUI 7", one([](Court& c) { c.lifetimeDui = "7"; }), 5, 0, 4, true, false, true},
         {"DUI 8", one([](Court& c) { c.lifetimeDui = "8"; }), 7, 0, 5, true, false, true},
         {"DUI 99", one([](Court& c) { c.lifetimeDui = "99"; }), 7, 0, 5, true, false, true},
-        {"DUI negative adds nothing", one([](Court& c) { c.lifetimeDui = "-1"; }), 0, 0, 0, false, false, false},
+        {"DUI negative adds nothing", one([](Court& c) { c.lifetimeDui = "-1"; }), 0, 0, 0, false, false,
+         false},
         // Traffic violations.
         {"violations 1", one([](Court& c) { c.past5Mv = "1"; }), 0, 0, 1, false, false, true},
         {"violations 3", one([](Court& c) { c.past5Mv = "3"; }), 0, 0, 2, false, false, true},
@@ -172,21 +174,24 @@ TEST(CourtHistoryPoints, Table)
         {"violations 6", one([](Court& c) { c.past5Mv = "6"; }), 0, 0, 5, false, false, true},
         {"violations N", one([](Court& c) { c.past5Mv = "N"; }), 0, 0, 0, false, false, false},
         // At-fault accidents.
-        {"accidents 1: nothing, no flag", one([](Court& c) { c.past5Atf = "1"; }), 0, 0, 0, false, false, false},
+        {"accidents 1: nothing, no flag", one([](Court& c) { c.past5Atf = "1"; }), 0, 0, 0, false, false,
+         false},
         {"accidents 2", one([](Court& c) { c.past5Atf = "2"; }), 0, 0, 2, false, false, true},
         {"accidents 5", one([](Court& c) { c.past5Atf = "5"; }), 0, 0, 3, false, false, true},
         {"accidents 6", one([](Court& c) { c.past5Atf = "6"; }), 0, 0, 4, false, false, true},
         {"accidents 9", one([](Court& c) { c.past5Atf = "9"; }), 0, 0, 6, false, false, true},
         {"accidents 10", one([](Court& c) { c.past5Atf = "10"; }), 0, 0, 8, false, false, true},
         // Non-driving alcohol arrests.
-        {"alcohol arrests 1: nothing, no flag", one([](Court& c) { c.past5Alc = "1"; }), 0, 0, 0, false, false, false},
+        {"alcohol arrests 1: nothing, no flag", one([](Court& c) { c.past5Alc = "1"; }), 0, 0, 0, false,
+         false, false},
         {"alcohol arrests 2", one([](Court& c) { c.past5Alc = "2"; }), 1, 0, 0, true, false, false},
         {"alcohol arrests 4", one([](Court& c) { c.past5Alc = "4"; }), 3, 0, 0, true, false, false},
         {"alcohol arrests 7", one([](Court& c) { c.past5Alc = "7"; }), 4, 0, 0, true, false, false},
         {"alcohol arrests 8", one([](Court& c) { c.past5Alc = "8"; }), 5, 0, 0, true, false, false},
         {"alcohol arrests 10", one([](Court& c) { c.past5Alc = "10"; }), 8, 0, 0, true, false, false},
         // Non-driving drug arrests.
-        {"drug arrests 1: nothing, no flag", one([](Court& c) { c.past5Drg = "1"; }), 0, 0, 0, false, false, false},
+        {"drug arrests 1: nothing, no flag", one([](Court& c) { c.past5Drg = "1"; }), 0, 0, 0, false, false,
+         false},
         {"drug arrests 3", one([](Court& c) { c.past5Drg = "3"; }), 0, 1, 0, false, true, false},
         {"drug arrests 5", one([](Court& c) { c.past5Drg = "5"; }), 0, 3, 0, false, true, false},
         {"drug arrests 6", one([](Court& c) { c.past5Drg = "6"; }), 0, 4, 0, false, true, false},
@@ -194,7 +199,8 @@ TEST(CourtHistoryPoints, Table)
         {"drug arrests 12", one([](Court& c) { c.past5Drg = "12"; }), 0, 7, 0, false, true, false},
         // This arrest.
         {"arrest for DUI", one([](Court& c) { c.arrestReason = "1"; }), 1, 0, 0, true, false, false},
-        {"arrest for reckless driving", one([](Court& c) { c.arrestReason = "2"; }), 0, 0, 1, false, false, true},
+        {"arrest for reckless driving", one([](Court& c) { c.arrestReason = "2"; }), 0, 0, 1, false, false,
+         true},
         {"arrest for drugs", one([](Court& c) { c.arrestReason = "3"; }), 0, 1, 0, false, true, false},
         {"arrest for other", one([](Court& c) { c.arrestReason = "4"; }), 0, 0, 0, false, false, false},
         {"arrest N", one([](Court& c) { c.arrestReason = "N"; }), 0, 0, 0, false, false, false},
@@ -220,8 +226,7 @@ TEST(CourtHistoryPoints, Table)
         {"reduced DUIs 99", one([](Court& c) { c.duiReduced = "99"; }), 0, 0, 5, false, false, true},
         {"reduced DUIs N", one([](Court& c) { c.duiReduced = "N"; }), 0, 0, 0, false, false, false},
         // Everything at once adds up.
-        {"all together",
-         Court{".16", "30", "2", "2", "3", "4", "5", "1", "1", "1", "1", "1", "2", "1", "1"},
+        {"all together", Court{".16", "30", "2", "2", "3", "4", "5", "1", "1", "1", "1", "1", "2", "1", "1"},
          4 + 3 + 3 + 1, 3, 2 + 2 + 2 + 2 + 1 + 2 + 2 + 2 + 1 + 1, true, true, true},
     };
     for (const Case& c : cases) {
@@ -382,8 +387,8 @@ TEST(TruthfulnessCorrection, Bands)
         int band;
     };
     const Case cases[] = {
-        {"T 0: none", 0, 0, 0},  {"T 9: none", 1, 9, 0},     {"T 10: band 1", 2, 10, 1},
-        {"T 19: band 1", 3, 19, 1}, {"T 89: band 8", 4, 89, 8}, {"T 90: band 9", 5, 90, 9},
+        {"T 0: none", 0, 0, 0},     {"T 9: none", 1, 9, 0},       {"T 10: band 1", 2, 10, 1},
+        {"T 19: band 1", 3, 19, 1}, {"T 89: band 8", 4, 89, 8},   {"T 90: band 9", 5, 90, 9},
         {"T 94: band 9", 6, 94, 9}, {"T 95: band 10", 7, 95, 10}, {"above the table: 99, band 10", 8, 99, 10},
     };
     for (const Case& c : cases) {
@@ -502,12 +507,9 @@ TEST(Floors, RefusedBreathTest)
         int percentile;
     };
     const Case cases[] = {
-        {"refused raises 10 to 54", "R", 10, 54},
-        {"refused, lower case with blank", " r", 10, 54},
-        {"refused keeps 60", "R", 60, 60},
-        {"refused keeps 54", "R", 54, 54},
-        {"not refused", ".10", 10, 10},
-        {"not available", "N", 10, 10},
+        {"refused raises 10 to 54", "R", 10, 54}, {"refused, lower case with blank", " r", 10, 54},
+        {"refused keeps 60", "R", 60, 60},        {"refused keeps 54", "R", 54, 54},
+        {"not refused", ".10", 10, 10},           {"not available", "N", 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,7 +543,10 @@ TEST(Floors, AlcoholAnswerFloor)
         {"123 answered 2", {{123, '2'}}, 1, 19},
         {"three", {{45, '1'}, {61, '1'}, {123, '1'}}, 3, 79},
         {"four", {{2, '1'}, {14, '1'}, {24, '1'}, {75, '1'}}, 4, 92},
-        {"all nine", {{2, '1'}, {14, '1'}, {24, '1'}, {34, '1'}, {45, '1'}, {61, '1'}, {75, '1'}, {116, '1'}, {123, '1'}}, 9, 92},
+        {"all nine",
+         {{2, '1'}, {14, '1'}, {24, '1'}, {34, '1'}, {45, '1'}, {61, '1'}, {75, '1'}, {116, '1'}, {123, '1'}},
+         9,
+         92},
         {"other items do not count", {{3, '1'}, {117, '1'}}, 0, 0},
     };
     for (const Case& c : cases) {
@@ -576,8 +581,20 @@ TEST(Floors, DrugsAnswerFloor)
         {"five", {{8, '1'}, {31, '1'}, {43, '1'}, {121, '2'}, {124, '1'}}, 5, 80},
         {"six", {{8, '1'}, {31, '1'}, {43, '1'}, {47, '1'}, {52, '1'}, {121, '3'}}, 6, 93},
         {"all twelve",
-         {{8, '1'}, {31, '1'}, {43, '1'}, {47, '1'}, {52, '1'}, {68, '1'}, {77, '1'}, {82, '1'}, {84, '1'}, {117, '1'}, {121, '2'}, {124, '2'}},
-         12, 93},
+         {{8, '1'},
+          {31, '1'},
+          {43, '1'},
+          {47, '1'},
+          {52, '1'},
+          {68, '1'},
+          {77, '1'},
+          {82, '1'},
+          {84, '1'},
+          {117, '1'},
+          {121, '2'},
+          {124, '2'}},
+         12,
+         93},
         {"121 answered 1 does not count", {{121, '1'}}, 0, 0},
         {"121 answered 4 does not count", {{121, '4'}}, 0, 0},
         {"117 answered 3 does not count", {{117, '3'}}, 0, 0},

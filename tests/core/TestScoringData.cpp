@@ -20,7 +20,8 @@ namespace {
 
 QString fixtureText(const QString& name)
 {
-    return win1252::decodeDataFile(test::readAll(test::fixturePath(QStringLiteral("scoring/visible/") + name)));
+    return win1252::decodeDataFile(
+        test::readAll(test::fixturePath(QStringLiteral("scoring/visible/") + name)));
 }
 
 // Minimal key file: every count 0 except what a case changes.
@@ -113,21 +114,30 @@ TEST(ScoringDataFiles, ReadPrimitives)
         return t;
     };
     const Case cases[] = {
-        {"leading zero kept in quotes", QStringLiteral("h\n\"0120\",\"0001\",") + rest, QStringLiteral("0120"), QStringLiteral("0001")},
-        {"leading zero kept without quotes", QStringLiteral("h\n0120,0001,") + rest, QStringLiteral("0120"), QStringLiteral("0001")},
-        {"leading blanks skipped, trailing dropped", QStringLiteral("h\n   0120  ,\t 7 ,") + rest, QStringLiteral("0120"), QStringLiteral("7")},
-        {"one value per line", QStringLiteral("h\n0120\n0001\n1\n2\n3\n"), QStringLiteral("0120"), QStringLiteral("0001")},
-        {"quoted value holds a comma", QStringLiteral("h\n\"01,20\",\"x\",") + rest, QStringLiteral("01,20"), QStringLiteral("x")},
-        {"heading holds commas and quotes", QStringLiteral("Keys, scale 1, \"answers\" 0,1\n5,6,") + rest, QStringLiteral("5"), QStringLiteral("6")},
+        {"leading zero kept in quotes", QStringLiteral("h\n\"0120\",\"0001\",") + rest,
+         QStringLiteral("0120"), QStringLiteral("0001")},
+        {"leading zero kept without quotes", QStringLiteral("h\n0120,0001,") + rest, QStringLiteral("0120"),
+         QStringLiteral("0001")},
+        {"leading blanks skipped, trailing dropped", QStringLiteral("h\n   0120  ,\t 7 ,") + rest,
+         QStringLiteral("0120"), QStringLiteral("7")},
+        {"one value per line", QStringLiteral("h\n0120\n0001\n1\n2\n3\n"), QStringLiteral("0120"),
+         QStringLiteral("0001")},
+        {"quoted value holds a comma", QStringLiteral("h\n\"01,20\",\"x\",") + rest, QStringLiteral("01,20"),
+         QStringLiteral("x")},
+        {"heading holds commas and quotes", QStringLiteral("Keys, scale 1, \"answers\" 0,1\n5,6,") + rest,
+         QStringLiteral("5"), QStringLiteral("6")},
         {"empty heading line", QStringLiteral("\n5,6,") + rest, QStringLiteral("5"), QStringLiteral("6")},
-        {"line ends CR LF", QStringLiteral("h\r\n5,6,\"1\",\"2\",\"3\"\r\n"), QStringLiteral("5"), QStringLiteral("6")},
-        {"line ends CR", QStringLiteral("h\r5,6,\"1\",\"2\",\"3\"\r"), QStringLiteral("5"), QStringLiteral("6")},
+        {"line ends CR LF", QStringLiteral("h\r\n5,6,\"1\",\"2\",\"3\"\r\n"), QStringLiteral("5"),
+         QStringLiteral("6")},
+        {"line ends CR", QStringLiteral("h\r5,6,\"1\",\"2\",\"3\"\r"), QStringLiteral("5"),
+         QStringLiteral("6")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScoringData data;
         QString error;
-        ASSERT_TRUE(readScoringKey(minimalKey(c.blockA + otherScales()), QStringLiteral("TAVB.TXT"), data, &error))
+        ASSERT_TRUE(
+            readScoringKey(minimalKey(c.blockA + otherScales()), QStringLiteral("TAVB.TXT"), data, &error))
             << error.toStdString();
         EXPECT_EQ(data.keyStrings[1][0], c.expectedKey1);
         EXPECT_EQ(data.keyStrings[1][1], c.expectedKey2);
@@ -140,13 +150,15 @@ TEST(ScoringDataFiles, EmptyNormTableConsumesItsHeadingAndCount)
 {
     ScoringData data;
     QString error;
-    ASSERT_TRUE(readScoringKey(minimalKey(), QStringLiteral("TAVB.TXT"), data, &error)) << error.toStdString();
+    ASSERT_TRUE(readScoringKey(minimalKey(), QStringLiteral("TAVB.TXT"), data, &error))
+        << error.toStdString();
     EXPECT_EQ(data.norms[2][1][1].highest, 0);
     EXPECT_EQ(data.stressBounds[45], 225);
     EXPECT_EQ(data.corrections[2][3], 3);
 
     const QString lists = QStringLiteral("2\n5,124\n0\n0\n0\n0\n1\n1\n");
-    ASSERT_TRUE(readScoringKey(minimalKey({}, lists), QStringLiteral("TAVB.TXT"), data, &error)) << error.toStdString();
+    ASSERT_TRUE(readScoringKey(minimalKey({}, lists), QStringLiteral("TAVB.TXT"), data, &error))
+        << error.toStdString();
     EXPECT_EQ(data.itemLists[1][0], 2);
     EXPECT_EQ(data.itemLists[1][2], 124);
     EXPECT_EQ(data.itemLists[6][1], 1);
@@ -166,10 +178,12 @@ TEST(ScoringDataFiles, SignificantItemsHeadingWithCommaShiftsTheTexts)
 
     ScoringData data;
     QString error;
-    ASSERT_TRUE(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG\n") + drug, QStringLiteral("TAVRPT.TXT"), data, &error))
+    ASSERT_TRUE(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG\n") + drug,
+                                     QStringLiteral("TAVRPT.TXT"), data, &error))
         << error.toStdString();
     EXPECT_EQ(data.significantItemNumbers[42], 42);
-    EXPECT_EQ(data.significantItemTexts[1], QStringLiteral("1. text, with comma 1")) << "texts are whole lines";
+    EXPECT_EQ(data.significantItemTexts[1], QStringLiteral("1. text, with comma 1"))
+        << "texts are whole lines";
     EXPECT_EQ(data.significantItemTexts[22], QStringLiteral("22. drug text 22"));
 
     ASSERT_TRUE(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG, second group\n") + drug,
@@ -193,22 +207,32 @@ TEST(ScoringDataFiles, DamagedFiles)
     };
     const Case cases[] = {
         {"key file empty", true, QString(), "ends early"},
-        {"key file cut inside block B", true, key.left(key.indexOf(QStringLiteral("Norms of scale 3"))), "ends early"},
+        {"key file cut inside block B", true, key.left(key.indexOf(QStringLiteral("Norms of scale 3"))),
+         "ends early"},
         {"key file cut before the corrections end", true, key.left(key.size() - 8), "ends early"},
-        {"key file without the last heading", true, key.left(key.indexOf(QStringLiteral("Corrections"))), "ends early"},
-        {"M above 110", true, replaceLine(key, QStringLiteral("98"), QStringLiteral("111")), "outside 0 to 110"},
-        {"negative M", true, replaceLine(key, QStringLiteral("20"), QStringLiteral("-1")), "outside 0 to 110"},
+        {"key file without the last heading", true, key.left(key.indexOf(QStringLiteral("Corrections"))),
+         "ends early"},
+        {"M above 110", true, replaceLine(key, QStringLiteral("98"), QStringLiteral("111")),
+         "outside 0 to 110"},
+        {"negative M", true, replaceLine(key, QStringLiteral("20"), QStringLiteral("-1")),
+         "outside 0 to 110"},
         {"N above 45", true, replaceLine(key, QStringLiteral("44"), QStringLiteral("46")), "outside 0 to 45"},
         {"C above 31", true, replaceLine(key, QStringLiteral("24"), QStringLiteral("32")), "outside 0 to 31"},
-        {"item 125 in a list", true, replaceLine(key, QStringLiteral("0"), QStringLiteral("1\r\n125"), 1), "outside 1 to 124"},
-        {"item 0 in a list", true, replaceLine(key, QStringLiteral("0"), QStringLiteral("1\r\n0"), 2), "outside 1 to 124"},
-        {"a percentile that is not a number", true, replaceLine(key, QStringLiteral("20"), QStringLiteral("20\r\nfive")), "not a whole number"},
-        {"a number beyond 16 bits", true, replaceLine(key, QStringLiteral("98"), QStringLiteral("70000")), "not a whole number"},
-        {"an empty value", true, replaceLine(key, QStringLiteral("44"), QStringLiteral("")), "not a whole number"},
+        {"item 125 in a list", true, replaceLine(key, QStringLiteral("0"), QStringLiteral("1\r\n125"), 1),
+         "outside 1 to 124"},
+        {"item 0 in a list", true, replaceLine(key, QStringLiteral("0"), QStringLiteral("1\r\n0"), 2),
+         "outside 1 to 124"},
+        {"a percentile that is not a number", true,
+         replaceLine(key, QStringLiteral("20"), QStringLiteral("20\r\nfive")), "not a whole number"},
+        {"a number beyond 16 bits", true, replaceLine(key, QStringLiteral("98"), QStringLiteral("70000")),
+         "not a whole number"},
+        {"an empty value", true, replaceLine(key, QStringLiteral("44"), QStringLiteral("")),
+         "not a whole number"},
         {"significant items empty", false, QString(), "ends early"},
         {"significant item 0", false, QStringLiteral("0") + rpt.mid(1), "outside 1 to 124"},
         {"significant item 125", false, QStringLiteral("125") + rpt.mid(1), "outside 1 to 124"},
-        {"significant items cut before the last text", false, rpt.left(rpt.indexOf(QStringLiteral("124. Drug"))), "ends early"},
+        {"significant items cut before the last text", false,
+         rpt.left(rpt.indexOf(QStringLiteral("124. Drug"))), "ends early"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +241,8 @@ TEST(ScoringDataFiles, DamagedFiles)
         const bool ok = c.keyFile ? readScoringKey(c.text, QStringLiteral("TAVB.TXT"), data, &error)
                                   : readSignificantItems(c.text, QStringLiteral("TAVRPT.TXT"), data, &error);
         EXPECT_FALSE(ok);
-        EXPECT_TRUE(error.startsWith(c.keyFile ? QStringLiteral("TAVB.TXT: ") : QStringLiteral("TAVRPT.TXT: ")))
+        EXPECT_TRUE(
+            error.startsWith(c.keyFile ? QStringLiteral("TAVB.TXT: ") : QStringLiteral("TAVRPT.TXT: ")))
             << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.expected))) << error.toStdString();
     }
@@ -231,7 +256,8 @@ TEST(ScoringDataFiles, MissingFilesNameTheFile)
         QFile::remove(dir.filePath(QString::fromLatin1(missing)));
         QString error;
         EXPECT_FALSE(loadScoringData(dir.path(), &error));
-        EXPECT_TRUE(error.startsWith(QString::fromLatin1(missing) + QStringLiteral(": the file is missing"))) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QString::fromLatin1(missing) + QStringLiteral(": the file is missing")))
+            << error.toStdString();
     }
     QString error;
     EXPECT_FALSE(loadScoringData(QStringLiteral("/nonexistent/folder"), &error));
@@ -242,9 +268,14 @@ TEST(ScoringDataFiles, TextsAreUtf8OrWindows1252)
 {
     QByteArray rpt = test::readAll(test::fixturePath(QStringLiteral("scoring/visible/TAVRPT.TXT")));
     const QByteArray original = "2. Alcohol fixture text 2.";
-    for (const auto& [bytes, expected] : std::array<std::pair<QByteArray, QString>, 2>{
-             {{QByteArray("2. Caf\xE9 \x92" "a\x92" "."), QStringLiteral("2. Café ’a’.")},
-              {QByteArray("2. Caf\xC3\xA9 \xE2\x80\x99" "a."), QStringLiteral("2. Café ’a.")}}}) {
+    for (const auto& [bytes, expected] :
+         std::array<std::pair<QByteArray, QString>, 2>{{{QByteArray("2. Caf\xE9 \x92"
+                                                                    "a\x92"
+                                                                    "."),
+                                                         QStringLiteral("2. Café ’a’.")},
+                                                        {QByteArray("2. Caf\xC3\xA9 \xE2\x80\x99"
+                                                                    "a."),
+                                                         QStringLiteral("2. Café ’a.")}}}) {
         QTemporaryDir dir;
         test::copyTree(test::fixturePath(QStringLiteral("scoring/visible")), dir.path());
         QByteArray changed = rpt;
@@ -266,13 +297,15 @@ TEST(ShippedScoringData, ReadsAndFitsTheBlueprint)
     ASSERT_TRUE(data) << error.toStdString();
 
     ScoringData fromBlueprint;
-    ASSERT_TRUE(applyBlueprint(win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))),
-                               fromBlueprint, &error))
+    ASSERT_TRUE(applyBlueprint(
+        win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))),
+        fromBlueprint, &error))
         << error.toStdString();
     for (int s = 1; s <= 4; ++s) {
         EXPECT_EQ(data->itemLists[s], fromBlueprint.itemLists[s]) << "list " << s;
         for (int a = 0; a <= 4; ++a)
-            EXPECT_EQ(data->keyStrings[s][a], fromBlueprint.keyStrings[s][a]) << "scale " << s << " answer " << a;
+            EXPECT_EQ(data->keyStrings[s][a], fromBlueprint.keyStrings[s][a])
+                << "scale " << s << " answer " << a;
         EXPECT_GE(data->itemLists[1][0], 19) << "the 19-False rule needs 19 Truthfulness items";
     }
 
@@ -306,7 +339,8 @@ TEST(ShippedScoringData, ReadsAndFitsTheBlueprint)
         }
     for (int s = 2; s <= 5; ++s)
         for (int b = 2; b <= 10; ++b)
-            EXPECT_GE(data->corrections[s][b], data->corrections[s][b - 1]) << "more defensive, more added back";
+            EXPECT_GE(data->corrections[s][b], data->corrections[s][b - 1])
+                << "more defensive, more added back";
 }
 
 TEST(ShippedScoringData, SignificantItemsCanBeSelected)
@@ -338,6 +372,7 @@ TEST(ShippedScoringData, SignificantItemsCanBeSelected)
     for (const auto& [item, answers] : answerTexts) {
         const auto earning = pointAnswers(item);
         for (int a : answers)
-            EXPECT_NE(std::find(earning.begin(), earning.end(), a), earning.end()) << "item " << item << " answer " << a;
+            EXPECT_NE(std::find(earning.begin(), earning.end(), a), earning.end())
+                << "item " << item << " answer " << a;
     }
 }

@@ -93,11 +93,11 @@ TEST(NormTables, InvalidClientsAreLeftOutAndThinGroupsBorrow)
 {
     std::vector<SampleClient> sample;
     for (int i = 0; i < 10; ++i)
-        sample.push_back(client(1, 1, {0, 10, 0, 0, 60}));   // men, race group 1
+        sample.push_back(client(1, 1, {0, 10, 0, 0, 60})); // men, race group 1
     for (int i = 0; i < 10; ++i)
-        sample.push_back(client(2, 1, {0, 0, 0, 0, 60}));    // women, race group 1
-    sample.push_back(client(1, 2, {0, 0, 0, 0, 60}));        // one Black man
-    sample.push_back(client(1, 1, {99, 50, 50, 50, 200}));   // invalid: left out
+        sample.push_back(client(2, 1, {0, 0, 0, 0, 60}));  // women, race group 1
+    sample.push_back(client(1, 2, {0, 0, 0, 0, 60}));      // one Black man
+    sample.push_back(client(1, 1, {99, 50, 50, 50, 200})); // invalid: left out
     ScoringData data;
     setDefaultBoundsAndCorrections(data);
     computeNorms(sample, data, NormOptions{5});
@@ -165,8 +165,9 @@ TEST(KeyFileWriter, WrittenFileReadsBackUnchanged)
     ScoringData data;
     setDefaultBoundsAndCorrections(data);
     QString error;
-    ASSERT_TRUE(applyBlueprint(win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))),
-                               data, &error))
+    ASSERT_TRUE(applyBlueprint(
+        win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))), data,
+        &error))
         << error.toStdString();
     std::vector<SampleClient> sample;
     for (int i = 0; i < 300; ++i)
@@ -175,7 +176,8 @@ TEST(KeyFileWriter, WrittenFileReadsBackUnchanged)
     data.corrections[4][3] = -2;
 
     ScoringData back;
-    ASSERT_TRUE(readScoringKey(writeScoringKey(data), QStringLiteral("TAVB.TXT"), back, &error)) << error.toStdString();
+    ASSERT_TRUE(readScoringKey(writeScoringKey(data), QStringLiteral("TAVB.TXT"), back, &error))
+        << error.toStdString();
     for (int s = 1; s <= 4; ++s) {
         for (int a = 0; a <= 4; ++a)
             EXPECT_EQ(back.keyStrings[s][a], data.keyStrings[s][a]);
@@ -197,8 +199,9 @@ TEST(Blueprint, KeyFromTheShippedBlueprint)
 {
     ScoringData data;
     QString error;
-    ASSERT_TRUE(applyBlueprint(win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))),
-                               data, &error))
+    ASSERT_TRUE(applyBlueprint(
+        win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))), data,
+        &error))
         << error.toStdString();
     for (int s = 1; s <= 4; ++s) {
         EXPECT_GT(data.itemLists[s][0], 0);
@@ -213,7 +216,8 @@ TEST(Blueprint, KeyFromTheShippedBlueprint)
     EXPECT_EQ(data.itemLists[6][1], 86);
     // Floor and criteria items answered True (1) mean the problem is present:
     // in section 1 they earn their point on True, never on False.
-    for (int item : {2, 14, 24, 34, 45, 61, 75, 8, 31, 43, 47, 52, 68, 77, 82, 84, 48, 50, 17, 54, 22, 27, 32, 35, 63, 41}) {
+    for (int item : {2,  14, 24, 34, 45, 61, 75, 8,  31, 43, 47, 52, 68,
+                     77, 82, 84, 48, 50, 17, 54, 22, 27, 32, 35, 63, 41}) {
         bool keyed = false;
         for (int s = 2; s <= 4; ++s)
             for (int j = 1; j <= data.itemLists[s][0]; ++j)

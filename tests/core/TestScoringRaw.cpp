@@ -44,7 +44,8 @@ QString cleanAnswers(const ScoringData& data)
             for (int j = 1; j <= data.itemLists[s][0]; ++j) {
                 if (data.itemLists[s][j] != item)
                     continue;
-                const std::array<int, 4> preference = section == 1 ? std::array<int, 4>{2, 1, 2, 1} : std::array<int, 4>{4, 3, 2, 1};
+                const std::array<int, 4> preference =
+                    section == 1 ? std::array<int, 4>{2, 1, 2, 1} : std::array<int, 4>{4, 3, 2, 1};
                 for (int answer : preference) {
                     if (data.keyPoints(s, answer, j) == 0) {
                         chosen = answer;
@@ -187,8 +188,8 @@ TEST(RawScores, KeyStringDigitGivesThePointsOfTheListPosition)
     data.itemLists[2][2] = 10;
     data.itemLists[2][3] = 20;
     data.keyStrings[2][0] = QStringLiteral("0120"); // leading zero kept; unanswered items may earn points
-    data.keyStrings[2][1] = QStringLiteral("35");    // third digit missing -> 0
-    data.keyStrings[2][2] = QStringLiteral("x4 ");   // non-digits -> 0
+    data.keyStrings[2][1] = QStringLiteral("35");   // third digit missing -> 0
+    data.keyStrings[2][2] = QStringLiteral("x4 ");  // non-digits -> 0
     data.keyStrings[2][3] = QStringLiteral("777");
 
     struct Case
