@@ -122,15 +122,24 @@ NEW=$(( COUNT + 1 ))
 echo "intake-xdotool: new client stored with the 124 typed answers"
 
 # ---------------------------------------------------------------------------
-# 2. Edit client 2: another agency, and the first answer changed to 2.
+# 2. Edit an existing client whose editing is not locked (name present, fewer
+#    than 2 edits): another agency, and the first answer changed to 2.
 cp "$RECORDS" "$WORK/before.tav"
-OLD_AGENCY=$(field "$RECORDS" 2 107 3 | tr -d ' ')
+C=""
+for n in $(seq 1 "$COUNT"); do
+    ed=$(field "$RECORDS" "$n" 289 1 | tr -d ' '); nd=$(field "$RECORDS" "$n" 290 1)
+    if [ "$nd" != "1" ] && [ "${ed:-0}" -le 1 ] 2>/dev/null; then C=$n; break; fi
+done
+[ -n "$C" ] || fail "the demo folder has no client that can be edited"
+OLD_AGENCY=$(field "$RECORDS" "$C" 107 3 | tr -d ' ')
 if [ "$OLD_AGENCY" = "1" ]; then NEW_AGENCY="004"; NEW_CODE="4  "; else NEW_AGENCY="001"; NEW_CODE="1  "; fi
-OLD_EDITS=$(field "$RECORDS" 2 289 1 | tr -d ' ')
+OLD_EDITS=$(field "$RECORDS" "$C" 289 1 | tr -d ' ')
 NEW_EDITS=$(( ${OLD_EDITS:-0} + 1 ))
 
 start_program
-keys Down Down Tab Down Return Return   # client list, client 2, "Edit Current Client"
+keys Down Down Tab                      # to the client list (client 1 selected)
+for _ in $(seq 2 "$C"); do keys Down; done
+keys Return Return                      # "Edit Current Client"
 focus_window "Client Information"
 keys shift+Tab                          # from Information OK to Agency
 typed "$NEW_AGENCY"
@@ -146,12 +155,12 @@ stop_program
 # The expected file: the old one with exactly these fields replaced.
 cp "$WORK/before.tav" "$WORK/expected.tav"
 put() { printf '%s' "$3" | dd of="$WORK/expected.tav" bs=1 seek=$(( ($1 - 1) * 291 + $2 )) conv=notrunc status=none; }
-put 2 107 "$NEW_CODE"
-put 2 289 "$NEW_EDITS"
-put 2 165 "2"
+put "$C" 107 "$NEW_CODE"
+put "$C" 289 "$NEW_EDITS"
+put "$C" 165 "2"
 if ! cmp "$WORK/expected.tav" "$RECORDS"; then
     cmp -l "$WORK/expected.tav" "$RECORDS" | head >&2 || true
     fail "the edit changed more than the edited fields"
 fi
-echo "intake-xdotool: edited client changed in the edited fields only"
+echo "intake-xdotool: edited client $C changed in the edited fields only"
 echo "intake-xdotool: passed"

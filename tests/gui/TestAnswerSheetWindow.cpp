@@ -5,6 +5,8 @@
 #include "testing/AnswerSheetWindow.h"
 #include "ui/AppState.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTableWidget>
 #include <QtTest>
@@ -220,6 +222,29 @@ private slots:
         QCOMPARE(appState().clients().currentClient(), 1);
         QCOMPARE(appState().clients().recordCount(), 1);
         QCOMPARE(fx.recordsBytes(), before);
+    }
+
+    void saveToAMissingDiskKeepsTheTypedAnswers()
+    {
+        IntakeFixture fx({makeClient("Ada", "Stone")});
+        newClientInSlot();
+        auto w = open(false);
+        typeKeys("21");
+        const QString folder = QFileInfo(fx.recordsFile()).absolutePath();
+        QVERIFY(QDir().rename(folder, folder + "-away"));
+        fx.messages.answer(QMessageBox::Cancel);
+        w->save();
+        QVERIFY(QDir().rename(folder + "-away", folder));
+        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Disk Error"));
+        QCOMPARE(fx.messages.last().text, QStringLiteral("Data disk not found!\n\nInsert data disk in drive A to continue."));
+        QVERIFY(w->isVisible());
+        QCOMPARE(appState().clients().recordCount(), 1);
+        QCOMPARE(appState().clients().slot(2).value(Field::Answers), QString(kItemCount, QLatin1Char('0')));
+        // The disk is back: the same answers are saved.
+        w->save();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(fx.recordInFile(2).value(Field::Answers).left(3), QStringLiteral("210"));
+        QCOMPARE(appState().clients().recordCount(), 2);
     }
 
     void gridsOfFiveChoices()
