@@ -7,8 +7,8 @@
 #include "report/ScoreAndReport.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -20,7 +20,7 @@ using namespace veltrana;
 
 namespace {
 
-const char* const kInputs[] = {"TAVRPT.TXT", "TAVB.TXT",  "TAVDSM5.txt", "TAVTRU.txt",
+const char* const kInputs[] = {"TAVRPT.TXT", "TAVB.TXT",   "TAVDSM5.txt", "TAVTRU.txt",
                                "TAVALC.txt", "TAVDRG.txt", "TAVDR.txt",   "TAVSC.txt"};
 
 // A program folder with the files the run reads (not the sounds).
@@ -61,7 +61,8 @@ void BM_ScoreAndReport(benchmark::State& state)
     const ClientRecord record = client();
     qint64 bytes = 0;
     for (auto _ : state) {
-        const ReportOutcome outcome = scoreAndReport(program->path(), record, QStringLiteral("Abravel County"));
+        const ReportOutcome outcome =
+            scoreAndReport(program->path(), record, QStringLiteral("Abravel County"));
         if (!outcome.ok) {
             state.SkipWithError(outcome.error.toStdString().c_str());
             return;
@@ -92,7 +93,8 @@ void BM_ReadInputsWriteOutputsBaseline(benchmark::State& state)
                 read += file.readAll().size();
         }
         benchmark::DoNotOptimize(read);
-        for (const auto& [path, bytes] : {std::pair{outcome.htmlPath, html}, std::pair{outcome.textPath, text}}) {
+        for (const auto& [path, bytes] :
+             {std::pair{outcome.htmlPath, html}, std::pair{outcome.textPath, text}}) {
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
                 state.SkipWithError("cannot write the output files");

@@ -20,11 +20,12 @@ int runReport(const QStringList& args, Io& io)
                                         QStringLiteral("Client number (record number, from 1)."),
                                         QStringLiteral("number")));
     parser.addOption(QCommandLineOption(
-        QStringLiteral("all"), QStringLiteral("Report every client into the folder reports/ of the program folder "
-                                              "(client-NN.html and client-NN.prn).")));
-    parser.addOption(QCommandLineOption(QStringLiteral("pdf"),
-                                        QStringLiteral("With --client: also write the report page as a PDF file."),
-                                        QStringLiteral("file")));
+        QStringLiteral("all"),
+        QStringLiteral("Report every client into the folder reports/ of the program folder "
+                       "(client-NN.html and client-NN.prn).")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("pdf"), QStringLiteral("With --client: also write the report page as a PDF file."),
+        QStringLiteral("file")));
     if (auto exit = parseOptions(
             parser, QStringLiteral("report"),
             QStringLiteral("Scores a client and writes the report: the page VUVEV.html and the text report "
@@ -65,8 +66,8 @@ int runReport(const QStringList& args, Io& io)
     if (one) {
         if (client < 1 || client > folder.table.recordCount()) {
             io.err << "veltrana-cli report: there is no client " << client << " in "
-                   << QDir::toNativeSeparators(folder.check.folder) << " (it holds " << folder.table.recordCount()
-                   << " client(s))\n";
+                   << QDir::toNativeSeparators(folder.check.folder) << " (it holds "
+                   << folder.table.recordCount() << " client(s))\n";
             return kExitFailure;
         }
         const ReportOutcome outcome = scoreAndReport(programFolder, folder.table, client, folder.agencies);
@@ -103,7 +104,8 @@ int runReport(const QStringList& args, Io& io)
         const QString base = QStringLiteral("client-%1").arg(n, 2, 10, QLatin1Char('0'));
         ReportTargets targets{reports.filePath(base + QStringLiteral(".html")),
                               reports.filePath(base + QStringLiteral(".prn"))};
-        const ReportOutcome outcome = scoreAndReport(programFolder, folder.table, n, folder.agencies, targets);
+        const ReportOutcome outcome =
+            scoreAndReport(programFolder, folder.table, n, folder.agencies, targets);
         if (!outcome.ok) {
             io.err << "veltrana-cli report: client " << n << ": " << outcome.error << "\n";
             return kExitFailure;

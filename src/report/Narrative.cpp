@@ -136,38 +136,6 @@ QString scaleTitle(int scale)
     }
 }
 
-QString sudSectionLabel(int level)
-{
-    switch (level) {
-    case 0:
-        return QStringLiteral("Does Not Meet");
-    case 1:
-        return QStringLiteral("Moderate");
-    case 2:
-        return QStringLiteral("Problem");
-    case 3:
-        return QStringLiteral("Severe Problem");
-    default:
-        return {};
-    }
-}
-
-QString sudNotePhrase(int level)
-{
-    switch (level) {
-    case 0:
-        return QStringLiteral("<B>Does Not Meet Substance Use Classification Criteria</B>");
-    case 1:
-        return QStringLiteral("is in the <B>Moderate Risk range</B>");
-    case 2:
-        return QStringLiteral("is in the <B>Problem Risk range</B>");
-    case 3:
-        return QStringLiteral("is in the <B>Severe Problem Risk range</B>");
-    default:
-        return {};
-    }
-}
-
 QString severityCode(const ScoreResult& score, PlaceholderValues& values)
 {
     int problem = 0;

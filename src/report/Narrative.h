@@ -3,6 +3,7 @@
 
 #include "Placeholders.h"
 #include "scoring/ScoreResult.h"
+#include "scoring/Scorer.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,14 +52,11 @@ private:
 QStringList narrativeLines(const QString& text);
 
 // Heading of a scale section ("Truthfulness Scale", "Problem Substance Use
-// Disorder Criteria", ...).
+// Disorder Criteria", ...); the level's section label and note phrase are
+// the scoring's sudSectionLabel and sudNotePhrase.
 QString sectionHeading(int scale, int sudLevel);
 // Title of a scale in the not-scoreable paragraph (empty for scale 0).
 QString scaleTitle(int scale);
-// Section label of a substance use disorder level ("Does Not Meet", ...).
-QString sudSectionLabel(int level);
-// Note phrase of a substance use disorder level.
-QString sudNotePhrase(int level);
 
 // Severity comparisons: counts the problem and severe substance scales into
 // `values` (in the order Alcohol, Drug, Substance Use Disorder) and returns

@@ -74,7 +74,8 @@ QString decodeReference(const QString& name)
 
 QString htmlToText(const QString& html)
 {
-    if (!html.contains(QLatin1Char('<')) && !html.contains(QLatin1Char('&')) && !html.contains(QLatin1Char('\r')))
+    if (!html.contains(QLatin1Char('<')) && !html.contains(QLatin1Char('&')) &&
+        !html.contains(QLatin1Char('\r')))
         return html;
     QString out;
     out.reserve(html.size());

@@ -142,7 +142,9 @@ std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
     // Fixed and narrative text is page markup with placeholders; client text
     // is used as it is and never passes through the placeholder replacement.
     const auto placeholders = placeholderTable(values);
-    auto plain = [&](const QString& html) { return htmlToText(replacePlaceholders(html, placeholders)).trimmed(); };
+    auto plain = [&](const QString& html) {
+        return htmlToText(replacePlaceholders(html, placeholders)).trimmed();
+    };
     auto paragraph = [&](const QString& html) { return wrapText(plain(html), kTextWidth); };
 
     const QString name =

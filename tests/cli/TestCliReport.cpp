@@ -69,7 +69,8 @@ TEST(CliReport, OneClient)
     Folders f;
     const CliRun run = runCli(f.args({QStringLiteral("--client"), QStringLiteral("2")}));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QDir::toNativeSeparators(f.programFile(QStringLiteral("VUVEV.html"))) + QLatin1Char('\n'));
+    EXPECT_EQ(run.out,
+              QDir::toNativeSeparators(f.programFile(QStringLiteral("VUVEV.html"))) + QLatin1Char('\n'));
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     const QString page = QString::fromUtf8(readAll(f.programFile(QStringLiteral("VUVEV.html"))).mid(3));
     EXPECT_TRUE(page.startsWith(QStringLiteral("<link rel='stylesheet'")));
@@ -89,8 +90,8 @@ TEST(CliReport, EveryClientIntoTheReportsFolder)
         expected << QDir::toNativeSeparators(reports.filePath(QStringLiteral("client-0%1.html").arg(n)));
     EXPECT_EQ(run.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     EXPECT_EQ(reports.entryList(QDir::Files, QDir::Name),
-              (QStringList{"FLTAVstyles.css", "client-01.html", "client-01.prn", "client-02.html", "client-02.prn",
-                           "client-03.html", "client-03.prn"}));
+              (QStringList{"FLTAVstyles.css", "client-01.html", "client-01.prn", "client-02.html",
+                           "client-02.prn", "client-03.html", "client-03.prn"}));
     EXPECT_TRUE(QString::fromUtf8(readAll(reports.filePath(QStringLiteral("client-03.html"))))
                     .contains(QStringLiteral("NAME: Ms. Ann O\u2019brien")));
     EXPECT_TRUE(QString::fromUtf8(readAll(reports.filePath(QStringLiteral("client-01.prn"))))
@@ -114,18 +115,28 @@ TEST(CliReport, Errors)
         {"client not a number", {"--client", "two"}, 2, "whole number", nullptr},
         {"neither --client nor --all", {}, 2, "--client N or --all", nullptr},
         {"both --client and --all", {"--client", "1", "--all"}, 2, "--client N or --all", nullptr},
-        {"data folder without its marker", {"--client", "1"}, 1, "", [](const Folders& f) {
-             QFile::remove(f.data->filePath(QStringLiteral("TID")));
-         }},
-        {"scoring key damaged", {"--client", "1"}, 1, "TAVB.TXT", [](const Folders& f) {
+        {"data folder without its marker",
+         {"--client", "1"},
+         1,
+         "",
+         [](const Folders& f) { QFile::remove(f.data->filePath(QStringLiteral("TID"))); }},
+        {"scoring key damaged",
+         {"--client", "1"},
+         1,
+         "TAVB.TXT",
+         [](const Folders& f) {
              writeAll(f.programFile(QStringLiteral("TAVB.TXT")), "Key strings\r\n0001\r\n");
          }},
-        {"narrative file missing", {"--client", "1"}, 1, "TAVDR.txt", [](const Folders& f) {
-             QFile::remove(f.programFile(QStringLiteral("TAVDR.txt")));
-         }},
-        {"scoring key damaged, all clients", {"--all"}, 1, "TAVB.TXT", [](const Folders& f) {
-             writeAll(f.programFile(QStringLiteral("TAVB.TXT")), "Key strings\r\n");
-         }},
+        {"narrative file missing",
+         {"--client", "1"},
+         1,
+         "TAVDR.txt",
+         [](const Folders& f) { QFile::remove(f.programFile(QStringLiteral("TAVDR.txt"))); }},
+        {"scoring key damaged, all clients",
+         {"--all"},
+         1,
+         "TAVB.TXT",
+         [](const Folders& f) { writeAll(f.programFile(QStringLiteral("TAVB.TXT")), "Key strings\r\n"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +152,8 @@ TEST(CliReport, Errors)
         EXPECT_EQ(readAll(f.programFile(QStringLiteral("VUVEV.html"))), QByteArray("OLD PAGE"));
         EXPECT_FALSE(QFile::exists(f.programFile(QStringLiteral("REPORT.PRN"))));
     }
-    const CliRun missing = runCli({QStringLiteral("report"), QStringLiteral("--client"), QStringLiteral("1")});
+    const CliRun missing =
+        runCli({QStringLiteral("report"), QStringLiteral("--client"), QStringLiteral("1")});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("--data-dir")));
 }

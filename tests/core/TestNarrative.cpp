@@ -60,20 +60,48 @@ TEST(NarrativePairs, PairChosenByPercentileOrLevel)
         int pair;
     };
     const Case cases[] = {
-        {kScaleSud, 0, 1},           {kScaleSud, 1, 2},           {kScaleSud, 2, 3},
-        {kScaleSud, 3, 4},           {kScaleSud, 4, 0},           {kScaleSud, -1, 0},
-        {kScaleTruthfulness, 0, 1},  {kScaleTruthfulness, 13, 1}, {kScaleTruthfulness, 14, 2},
-        {kScaleTruthfulness, 23, 2}, {kScaleTruthfulness, 24, 3}, {kScaleTruthfulness, 39, 3},
-        {kScaleTruthfulness, 40, 4}, {kScaleTruthfulness, 54, 4}, {kScaleTruthfulness, 55, 5},
-        {kScaleTruthfulness, 69, 5}, {kScaleTruthfulness, 70, 6}, {kScaleTruthfulness, 89, 6},
-        {kScaleTruthfulness, 90, 7}, {kScaleTruthfulness, 94, 7}, {kScaleTruthfulness, 95, 8},
-        {kScaleTruthfulness, 100, 8}, {kScaleTruthfulness, 101, 0}, {kScaleTruthfulness, -1, 0},
-        {kScaleAlcohol, 13, 1},      {kScaleAlcohol, 14, 2},      {kScaleAlcohol, 89, 6},
-        {kScaleAlcohol, 90, 7},      {kScaleAlcohol, 100, 7},     {kScaleDrugs, 24, 3},
-        {kScaleDrugs, 99, 7},        {kScaleStress, 55, 5},       {kScaleStress, 69, 5},
-        {kScaleStress, 70, 6},       {kScaleDriverRisk, 0, 1},    {kScaleDriverRisk, 39, 1},
-        {kScaleDriverRisk, 40, 2},   {kScaleDriverRisk, 69, 2},   {kScaleDriverRisk, 70, 3},
-        {kScaleDriverRisk, 89, 3},   {kScaleDriverRisk, 90, 4},   {kScaleDriverRisk, 100, 4},
+        {kScaleSud, 0, 1},
+        {kScaleSud, 1, 2},
+        {kScaleSud, 2, 3},
+        {kScaleSud, 3, 4},
+        {kScaleSud, 4, 0},
+        {kScaleSud, -1, 0},
+        {kScaleTruthfulness, 0, 1},
+        {kScaleTruthfulness, 13, 1},
+        {kScaleTruthfulness, 14, 2},
+        {kScaleTruthfulness, 23, 2},
+        {kScaleTruthfulness, 24, 3},
+        {kScaleTruthfulness, 39, 3},
+        {kScaleTruthfulness, 40, 4},
+        {kScaleTruthfulness, 54, 4},
+        {kScaleTruthfulness, 55, 5},
+        {kScaleTruthfulness, 69, 5},
+        {kScaleTruthfulness, 70, 6},
+        {kScaleTruthfulness, 89, 6},
+        {kScaleTruthfulness, 90, 7},
+        {kScaleTruthfulness, 94, 7},
+        {kScaleTruthfulness, 95, 8},
+        {kScaleTruthfulness, 100, 8},
+        {kScaleTruthfulness, 101, 0},
+        {kScaleTruthfulness, -1, 0},
+        {kScaleAlcohol, 13, 1},
+        {kScaleAlcohol, 14, 2},
+        {kScaleAlcohol, 89, 6},
+        {kScaleAlcohol, 90, 7},
+        {kScaleAlcohol, 100, 7},
+        {kScaleDrugs, 24, 3},
+        {kScaleDrugs, 99, 7},
+        {kScaleStress, 55, 5},
+        {kScaleStress, 69, 5},
+        {kScaleStress, 70, 6},
+        {kScaleDriverRisk, 0, 1},
+        {kScaleDriverRisk, 39, 1},
+        {kScaleDriverRisk, 40, 2},
+        {kScaleDriverRisk, 69, 2},
+        {kScaleDriverRisk, 70, 3},
+        {kScaleDriverRisk, 89, 3},
+        {kScaleDriverRisk, 90, 4},
+        {kScaleDriverRisk, 100, 4},
         {kScaleDriverRisk, 101, 0},
     };
     for (const Case& c : cases)
@@ -109,10 +137,12 @@ TEST(NarrativePlaceholders, EveryPlaceholderByPronounSet)
         const QString text = QStringLiteral("[%1|%1]").arg(QString::fromLatin1(c.placeholder));
         values.feminine = false;
         values.title = QStringLiteral("Mr.");
-        EXPECT_EQ(replacePlaceholders(text, values), QStringLiteral("[%1|%1]").arg(QString::fromLatin1(c.masculine)));
+        EXPECT_EQ(replacePlaceholders(text, values),
+                  QStringLiteral("[%1|%1]").arg(QString::fromLatin1(c.masculine)));
         values.feminine = true;
         values.title = QStringLiteral("Ms.");
-        EXPECT_EQ(replacePlaceholders(text, values), QStringLiteral("[%1|%1]").arg(QString::fromLatin1(c.feminine)));
+        EXPECT_EQ(replacePlaceholders(text, values),
+                  QStringLiteral("[%1|%1]").arg(QString::fromLatin1(c.feminine)));
     }
 }
 
@@ -136,7 +166,8 @@ TEST(NarrativePlaceholders, ScaleNameLists)
     PlaceholderValues values;
     values.problemScales = {QStringLiteral("Alcohol"), QStringLiteral("Drug")};
     values.severeScales = {QStringLiteral("Substance Use Disorder")};
-    EXPECT_EQ(replacePlaceholders(QStringLiteral("<<PROBLEM_SCALE>>/<<2_PROBLEM_SCALES>>/<<SEVERE_SCALE>>"), values),
+    EXPECT_EQ(replacePlaceholders(QStringLiteral("<<PROBLEM_SCALE>>/<<2_PROBLEM_SCALES>>/<<SEVERE_SCALE>>"),
+                                  values),
               QStringLiteral("Alcohol/Alcohol, Drug/Substance Use Disorder"));
 }
 
@@ -192,7 +223,8 @@ TEST(NarrativeSeverity, ExampleCode21FillsThePlaceholders)
     const QString code = severityCode(score, values);
     const QString text = replacePlaceholders(severityParagraph(code), values);
     EXPECT_TRUE(text.contains(QStringLiteral(
-        "With regard to Mr. Lee's substance-related scale scores one (Alcohol) scale scored in the problem risk "
+        "With regard to Mr. Lee's substance-related scale scores one (Alcohol) scale scored in the problem "
+        "risk "
         "range and two (Drug, Substance Use Disorder) scales are in the severe problem range.")))
         << text.toStdString();
 }
@@ -200,34 +232,42 @@ TEST(NarrativeSeverity, ExampleCode21FillsThePlaceholders)
 TEST(NarrativeSeverity, ParagraphOpeningsAndFrame)
 {
     const std::pair<const char*, const char*> openings[] = {
-        {"00", "With regard to <<TITLE_LAST>>'s substance-related scale scores none (0) scored in the problem risk "
-               "(70 to 89th percentile) or severe problem (90 to 100th percentile) range."},
-        {"10", "With regard to <<TITLE_LAST>>'s substance-related scale scores only one (<<SEVERE_SCALE>>) scale "
-               "scored in the severe problem risk range, and none scored in the problem risk range."},
-        {"20", "With regard to <<TITLE_LAST>>'s substance-related scale scores, two (<<2_SEVERE_SCALES>>) scales "
-               "scored in the severe problem risk range, and none scored in the problem risk range."},
+        {"00",
+         "With regard to <<TITLE_LAST>>'s substance-related scale scores none (0) scored in the problem risk "
+         "(70 to 89th percentile) or severe problem (90 to 100th percentile) range."},
+        {"10",
+         "With regard to <<TITLE_LAST>>'s substance-related scale scores only one (<<SEVERE_SCALE>>) scale "
+         "scored in the severe problem risk range, and none scored in the problem risk range."},
+        {"20",
+         "With regard to <<TITLE_LAST>>'s substance-related scale scores, two (<<2_SEVERE_SCALES>>) scales "
+         "scored in the severe problem risk range, and none scored in the problem risk range."},
         {"30", "With regard to <<TITLE_LAST>>'s substance-related scale scores, all three (Alcohol, Drug and "
                "Substance Use Disorder Scales) scored in the severe problem risk range."},
-        {"01", "With regard to <<TITLE_LAST>>'s substance-related scale scores only one is elevated (70th "
-               "percentile or higher) and that's the <<PROBLEM_SCALE>> scale, which scored in the problem (70 to "
-               "89th percentile) risk range."},
-        {"02", "With regard to <<TITLE_LAST>>'s substance-related scale scores, two scored in the problem risk "
-               "range (70 to 89th percentile)."},
+        {"01",
+         "With regard to <<TITLE_LAST>>'s substance-related scale scores only one is elevated (70th "
+         "percentile or higher) and that's the <<PROBLEM_SCALE>> scale, which scored in the problem (70 to "
+         "89th percentile) risk range."},
+        {"02",
+         "With regard to <<TITLE_LAST>>'s substance-related scale scores, two scored in the problem risk "
+         "range (70 to 89th percentile)."},
         {"03", "With regard to <<TITLE_LAST>>'s substance-related scale scores, all three (Alcohol, Drug and "
                "Substance Use Disorder Scales) scored in the problem (70 to 89th percentile) risk range."},
-        {"21", "With regard to <<TITLE_LAST>>'s substance-related scale scores one (<<PROBLEM_SCALE>>) scale "
-               "scored in the problem risk range and two (<<2_SEVERE_SCALES>>) scales are in the severe problem "
-               "range."},
-        {"11", "With regard to <<TITLE_LAST>>'s substance-related scale scores, one (<<PROBLEM_SCALE>>) scale "
-               "scored in the problem (70 to 89th percentile) risk range and one (<<SEVERE_SCALE>>) scale is in "
-               "the severe problem (90 to 100th percentile) risk range."},
-        {"12", "With regard to <<TITLE_LAST>>'s substance-related scale scores two (<<2_PROBLEM_SCALES>>) scales "
-               "scored in the problem risk (70 to 89th percentile) range and one (<<SEVERE_SCALE>>) scale scored "
-               "in the severe problem (90 to 100th percentile) range."},
+        {"21",
+         "With regard to <<TITLE_LAST>>'s substance-related scale scores one (<<PROBLEM_SCALE>>) scale "
+         "scored in the problem risk range and two (<<2_SEVERE_SCALES>>) scales are in the severe problem "
+         "range."},
+        {"11",
+         "With regard to <<TITLE_LAST>>'s substance-related scale scores, one (<<PROBLEM_SCALE>>) scale "
+         "scored in the problem (70 to 89th percentile) risk range and one (<<SEVERE_SCALE>>) scale is in "
+         "the severe problem (90 to 100th percentile) risk range."},
+        {"12",
+         "With regard to <<TITLE_LAST>>'s substance-related scale scores two (<<2_PROBLEM_SCALES>>) scales "
+         "scored in the problem risk (70 to 89th percentile) range and one (<<SEVERE_SCALE>>) scale scored "
+         "in the severe problem (90 to 100th percentile) range."},
     };
-    const QString start = QStringLiteral(
-        "<P class='cssStandardParagraph' style='margin-top:5pt;margin-bottom:1pt;'>"
-        "The Veltrana (TAV) integrates three substance related scales or measures:  ");
+    const QString start =
+        QStringLiteral("<P class='cssStandardParagraph' style='margin-top:5pt;margin-bottom:1pt;'>"
+                       "The Veltrana (TAV) integrates three substance related scales or measures:  ");
     for (const auto& [code, opening] : openings) {
         SCOPED_TRACE(code);
         const QString summary = severitySummary(QString::fromLatin1(code));
@@ -256,8 +296,10 @@ TEST(NarrativeSections, LabelAndParagraphOfTheChosenPair)
         const char* paragraph;
     };
     const Case cases[] = {
-        {"truthfulness 94", kScaleTruthfulness, 94, "Truthfulness Scale", "TRU label 7 94%", "TRU paragraph 7"},
-        {"truthfulness 95", kScaleTruthfulness, 95, "Truthfulness Scale", "TRU label 8 95%", "TRU paragraph 8"},
+        {"truthfulness 94", kScaleTruthfulness, 94, "Truthfulness Scale", "TRU label 7 94%",
+         "TRU paragraph 7"},
+        {"truthfulness 95", kScaleTruthfulness, 95, "Truthfulness Scale", "TRU label 8 95%",
+         "TRU paragraph 8"},
         {"alcohol 0", kScaleAlcohol, 0, "Alcohol Scale", "ALC label 1 0%", "ALC paragraph 1"},
         {"drugs 92", kScaleDrugs, 92, "Drug Scale", "DRG label 7 92%", "DRG paragraph 7"},
         {"driver risk 39", kScaleDriverRisk, 39, "Driver Risk Scale", "DR label 1 39%", "DR paragraph 1"},
@@ -271,9 +313,10 @@ TEST(NarrativeSections, LabelAndParagraphOfTheChosenPair)
         const std::optional<QString> section = scaleSection(c.scale, score, narratives);
         ASSERT_TRUE(section.has_value());
         EXPECT_EQ(*section,
-                  QStringLiteral("<table border='0' width='100%' class=\"scaleRecommendation\" ><tr>"
-                                 "<td align='left' width='50%'><b>%1</b><td align='right' width='60%'><b>%2</b></table>"
-                                 "<p class='cssStandardParagraph'>%3: <<TITLE_LAST>> and <<his_her>> record.</p>")
+                  QStringLiteral(
+                      "<table border='0' width='100%' class=\"scaleRecommendation\" ><tr>"
+                      "<td align='left' width='50%'><b>%1</b><td align='right' width='60%'><b>%2</b></table>"
+                      "<p class='cssStandardParagraph'>%3: <<TITLE_LAST>> and <<his_her>> record.</p>")
                       .arg(QString::fromLatin1(c.heading), QString::fromLatin1(c.result),
                            QString::fromLatin1(c.paragraph)));
     }
@@ -312,11 +355,12 @@ TEST(NarrativeSections, NotScoreableWhenFiveOrMoreItemsOmitted)
         score.omitted[scale] = 4;
         EXPECT_TRUE(scaleSection(scale, score, narratives)->contains(QStringLiteral("scaleRecommendation")));
         score.omitted[scale] = 5;
-        EXPECT_EQ(*scaleSection(scale, score, narratives),
-                  QStringLiteral("<p class='cssStandardParagraph'><b>%1: </b>This scale is inaccurate and not "
-                                 "scoreable because the respondent omitted or skipped an excessive number of "
-                                 "items.</p>")
-                      .arg(QString::fromLatin1(title)));
+        EXPECT_EQ(
+            *scaleSection(scale, score, narratives),
+            QStringLiteral("<p class='cssStandardParagraph'><b>%1: </b>This scale is inaccurate and not "
+                           "scoreable because the respondent omitted or skipped an excessive number of "
+                           "items.</p>")
+                .arg(QString::fromLatin1(title)));
     }
 }
 
@@ -338,7 +382,8 @@ TEST(NarrativeFiles, ShortFileIsAnErrorAndMissingFileFailsTheLoad)
     const NarrativeSet narratives = NarrativeSet::fromTexts(texts);
     ScoreResult score = sampleScore();
     score.percentile[kScaleTruthfulness] = 14; // pair 2
-    EXPECT_TRUE(scaleSection(kScaleTruthfulness, score, narratives)->contains(QStringLiteral("<b>L2 14%</b>")));
+    EXPECT_TRUE(
+        scaleSection(kScaleTruthfulness, score, narratives)->contains(QStringLiteral("<b>L2 14%</b>")));
     score.percentile[kScaleTruthfulness] = 30; // pair 3
     QString error;
     EXPECT_FALSE(scaleSection(kScaleTruthfulness, score, narratives, &error).has_value());
@@ -363,7 +408,8 @@ TEST(NarrativeFiles, LineEndsAndEncodings)
     // A Windows-1252 file and a UTF-8 file give the same text.
     QTemporaryDir dir;
     ASSERT_TRUE(copyTree(reportFixture(QStringLiteral("narratives")), dir.path()));
-    ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("TAVALC.txt")), QByteArray("Label \xe9\r\nCaf\xe9 \x93quoted\x94\r\n")));
+    ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("TAVALC.txt")),
+                         QByteArray("Label \xe9\r\nCaf\xe9 \x93quoted\x94\r\n")));
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("TAVDRG.txt")),
                          QStringLiteral("Label é\r\nCafé “quoted”\r\n").toUtf8()));
     QString error;

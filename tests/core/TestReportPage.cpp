@@ -21,11 +21,12 @@ report::ReportInput inputWith(Field field, const QString& value)
 TEST(ReportPage, PiecesInPageOrder)
 {
     const QString page = htmlOf(sampleInput());
-    ASSERT_TRUE(page.startsWith(QStringLiteral(
-        "<link rel='stylesheet' type='text/css' href='FLTAVstyles.css' /><DIV id='container' class='container'>\r\n"
-        "<DIV id='cssHeader' class='cssHeader'>\r\n<DIV id='Generic1' class='cssHeading' "
-        "style='padding-top:0pt;padding-bottom:0pt;'>\r\n<B>Veltrana - Duzered</b>\r\n</DIV>"
-        "<div style='padding-top:15px;'></div><table id='tblHeader'>")));
+    ASSERT_TRUE(page.startsWith(
+        QStringLiteral("<link rel='stylesheet' type='text/css' href='FLTAVstyles.css' /><DIV id='container' "
+                       "class='container'>\r\n"
+                       "<DIV id='cssHeader' class='cssHeader'>\r\n<DIV id='Generic1' class='cssHeading' "
+                       "style='padding-top:0pt;padding-bottom:0pt;'>\r\n<B>Veltrana - Duzered</b>\r\n</DIV>"
+                       "<div style='padding-top:15px;'></div><table id='tblHeader'>")));
     const char* order[] = {
         "<table id='tblDemographics'>",
         "<div style='padding-top:5px;'></div>",
@@ -53,7 +54,8 @@ TEST(ReportPage, PiecesInPageOrder)
         "<div style='padding-top:px;'></div>",
         "<B>SIGNIFICANT ITEMS. </B>",
         "<table id='PreSigItems'>",
-        "\r\n\r\n\r\nCLINICAL JUDGEMENT\r\n</DIV><p class='cssStandardParagraph'>Veltrana (TAV) reports are easily "
+        "\r\n\r\n\r\nCLINICAL JUDGEMENT\r\n</DIV><p class='cssStandardParagraph'>Veltrana (TAV) reports are "
+        "easily "
         "understood. Nevertheless, there are times when assessors ",
         "<br><table id='cssRECOMMENDS'>",
         "\r\n\r\n\r\nTAV Answers\r\n</DIV><DIV id='responseDIV' class='responseDIV'>\r\n",
@@ -89,7 +91,8 @@ TEST(ReportPage, DemographicsHeader)
         "<table id='tblHeader'><tr><td width='50%' id='headerLeft'><table id='tblDemographics'><tr>"
         "<tr><td colspan='2'>NAME: Ms. Ann Lee<tr><td width = '43%'>AGE: 34<td>SEX: Female"
         "<tr><td colspan='2'>DATE OF BIRTH: 02/03/1990<TR><td colspan='2'> ETHNICITY/RACE: Caucasian"
-        "<tr><td colspan='2'>MARITAL STATUS: </b>Single<tr><td colspan='2'>DRIVER'S LICENSE # </b>A123-456-78-901-1"
+        "<tr><td colspan='2'>MARITAL STATUS: </b>Single<tr><td colspan='2'>DRIVER'S LICENSE # "
+        "</b>A123-456-78-901-1"
         "</table><td id='headerRight' style='text-align:right;'><table id='tblRightDemographics'>"
         "<tr><td colspan='2' style='text-align:left;'>CONFIDENTIAL REPORT"
         "<tr><td style='text-align:left;'>LAST 4 DIGITS OF SSN: &nbsp;1234"
@@ -138,11 +141,12 @@ TEST(ReportPage, CourtHistoryRows)
         const char* name;
         Field field;
         const char* value;
-        const char* shows;     // expected piece, or empty
-        const char* absent;    // piece that must not be there, or empty
+        const char* shows;  // expected piece, or empty
+        const char* absent; // piece that must not be there, or empty
     };
     const Case cases[] = {
-        {"arrest DUI", Field::ArrestReason, "1", "<table width='96%'><tr><td width='51%'>This arrest is for: &nbspDUI<td>", ""},
+        {"arrest DUI", Field::ArrestReason, "1",
+         "<table width='96%'><tr><td width='51%'>This arrest is for: &nbspDUI<td>", ""},
         {"arrest reckless", Field::ArrestReason, "2", "This arrest is for: &nbspReckless Driving<td>", ""},
         {"arrest drugs", Field::ArrestReason, "3", "This arrest is for: &nbspDrugs<td>", ""},
         {"arrest other", Field::ArrestReason, "4", "This arrest is for: &nbspOther<td>", ""},
@@ -150,30 +154,42 @@ TEST(ReportPage, CourtHistoryRows)
         {"arrest N", Field::ArrestReason, "N", "This arrest is for: &nbspN/A<td>", ""},
         {"arrest 5 prints no row", Field::ArrestReason, "5",
          "<table width='96%'><td>Blood Alcohol Level at time of arrest: &nbsp.12", "This arrest is for"},
-        {"BAC refused lower case", Field::BAC, "r", "Blood Alcohol Level at time of arrest: &nbspRefused<tr>", ""},
+        {"BAC refused lower case", Field::BAC, "r", "Blood Alcohol Level at time of arrest: &nbspRefused<tr>",
+         ""},
         {"BAC refused", Field::BAC, "R", "Blood Alcohol Level at time of arrest: &nbspRefused<tr>", ""},
         {"BAC not available", Field::BAC, "N", "Blood Alcohol Level at time of arrest: &nbspN/A<tr>", ""},
         {"BAC lower-case n", Field::BAC, "n", "Blood Alcohol Level at time of arrest: &nbspN/A<tr>", ""},
-        {"DUI date N", Field::DUIDate, "N", "<tr><td width='51%'>Date of present DUI arrest: &nbspN/A<td>", ""},
-        {"accident yes", Field::Accident, "1", "<td>In this arrest, did you have an accident: &nbspYes<tr>", ""},
+        {"DUI date N", Field::DUIDate, "N", "<tr><td width='51%'>Date of present DUI arrest: &nbspN/A<td>",
+         ""},
+        {"accident yes", Field::Accident, "1", "<td>In this arrest, did you have an accident: &nbspYes<tr>",
+         ""},
         {"accident N", Field::Accident, "N", "did you have an accident: &nbspN/A<tr>", ""},
-        {"reduced 0", Field::Reduced, "0", "<tr><td width='51%'>Was this arrest reduced to Reckless Driving? &nbspN/A<td>", ""},
+        {"reduced 0", Field::Reduced, "0",
+         "<tr><td width='51%'>Was this arrest reduced to Reckless Driving? &nbspN/A<td>", ""},
         {"pending yes", Field::DUIPending, "1", "<td>Other DUI offenses pending? &nbspYes<tr>", ""},
-        {"suspended no", Field::Suspended, "2", "<tr><td width='51%'>Driver's license suspended or revoked: &nbspNo<td>", ""},
+        {"suspended no", Field::Suspended, "2",
+         "<tr><td width='51%'>Driver's license suspended or revoked: &nbspNo<td>", ""},
         {"schools yes", Field::DUISchools, "1", "<td>Previously attended a DUI School? &nbspYes<tr>", ""},
-        {"count of schools", Field::NumDUISchools, "3", "<tr><td width='51%'># of DUI schools previously attended: &nbsp3<td>", ""},
+        {"count of schools", Field::NumDUISchools, "3",
+         "<tr><td width='51%'># of DUI schools previously attended: &nbsp3<td>", ""},
         {"lifetime DUI", Field::LifetimeDUI, "12", "<td># of lifetime DUI arrests: &nbsp12<tr>", ""},
-        {"count N stays", Field::ALCArrests, "N", "<tr><td width='51%'># of Lifetime alcohol reckless driving arrests: &nbspN<td>", ""},
-        {"reduced count", Field::DUIReduced, "4", "<td>Lifetime DUI's reduced to reckless driving: &nbsp4<tr>", ""},
-        {"alcohol arrests", Field::Past5ALC, "5", "<tr><td width='51%'># of non-driving alcohol arrests: &nbsp5<td>", ""},
+        {"count N stays", Field::ALCArrests, "N",
+         "<tr><td width='51%'># of Lifetime alcohol reckless driving arrests: &nbspN<td>", ""},
+        {"reduced count", Field::DUIReduced, "4",
+         "<td>Lifetime DUI's reduced to reckless driving: &nbsp4<tr>", ""},
+        {"alcohol arrests", Field::Past5ALC, "5",
+         "<tr><td width='51%'># of non-driving alcohol arrests: &nbsp5<td>", ""},
         {"drug arrests", Field::Past5DRG, "6", "<td># of non-driving drug arrests: &nbsp6<tr>", ""},
-        {"accidents", Field::Past5ATF, "7", "<tr><td width='51%'># of at fault accidents in past 5 years: &nbsp7<td>", ""},
-        {"violations last", Field::Past5MV, "8", "<td># of traffic violations in past 5 years: &nbsp8</table></table>", ""},
+        {"accidents", Field::Past5ATF, "7",
+         "<tr><td width='51%'># of at fault accidents in past 5 years: &nbsp7<td>", ""},
+        {"violations last", Field::Past5MV, "8",
+         "<td># of traffic violations in past 5 years: &nbsp8</table></table>", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString page = htmlOf(inputWith(c.field, QString::fromLatin1(c.value)));
-        const QString history = between(page, QStringLiteral("<table id='History'>"), QStringLiteral("<BR><BR><pre"));
+        const QString history =
+            between(page, QStringLiteral("<table id='History'>"), QStringLiteral("<BR><BR><pre"));
         ASSERT_FALSE(history.isEmpty());
         EXPECT_TRUE(history.contains(QString::fromLatin1(c.shows))) << history.toStdString();
         if (*c.absent) {
@@ -190,8 +206,9 @@ TEST(ReportPage, SubstanceUseDisorderNotePhrase)
     for (int level = 0; level <= 3; ++level) {
         report::ReportInput input = sampleInput();
         input.score.sudLevel = static_cast<qint16>(level);
-        EXPECT_TRUE(htmlOf(input).contains(QStringLiteral("Ms. Lee's Substance Use Disorder Scale score %1.</p>")
-                                               .arg(QString::fromLatin1(phrases[level]))))
+        EXPECT_TRUE(
+            htmlOf(input).contains(QStringLiteral("Ms. Lee's Substance Use Disorder Scale score %1.</p>")
+                                       .arg(QString::fromLatin1(phrases[level]))))
             << level;
     }
 }
@@ -205,7 +222,8 @@ TEST(ReportPage, TruthfulnessInterpretationAroundThe90thPercentile)
     const QString at90 = truthfulnessInterpretationHtml(90);
     EXPECT_FALSE(at90.contains(rely));
     EXPECT_TRUE(at90.endsWith(QStringLiteral("<<TITLE_LAST>>\u2019s TAV report is inaccurate.</p>")));
-    EXPECT_TRUE(at90.contains(QStringLiteral("attempts to &quot;fake good&quot;. In these instances, <B>all</B>")));
+    EXPECT_TRUE(
+        at90.contains(QStringLiteral("attempts to &quot;fake good&quot;. In these instances, <B>all</B>")));
 }
 
 TEST(ReportPage, ResponsesTable)
@@ -218,9 +236,10 @@ TEST(ReportPage, ResponsesTable)
     score.answers[85] = 4;
     score.answers[124] = 3;
     const QString table = responsesTableHtml(score);
-    EXPECT_TRUE(table.startsWith(QStringLiteral(
-        "<DIV id='responseDIV' class='responseDIV'>\r\n<table class=\"tblResponses\"><tr><td class='ResponsesLabel'>"
-        "<b>1 - 50</b><td class='responses'>TF0FFFFFFF<td class='responses'>FFFFFFFFFF")));
+    EXPECT_TRUE(table.startsWith(
+        QStringLiteral("<DIV id='responseDIV' class='responseDIV'>\r\n<table class=\"tblResponses\"><tr><td "
+                       "class='ResponsesLabel'>"
+                       "<b>1 - 50</b><td class='responses'>TF0FFFFFFF<td class='responses'>FFFFFFFFFF")));
     EXPECT_TRUE(table.contains(QStringLiteral(
         "FFFFFFFFFF<tr><td class='ResponsesLabel'><b>51 - 100</b><td class='responses'>FFFFFFFFFF")));
     EXPECT_TRUE(table.contains(QStringLiteral("FFF0422222<td class='responses'>")));
@@ -233,9 +252,10 @@ TEST(ReportPage, ResponsesTable)
 TEST(ReportPage, ObservationsBlock)
 {
     const QString block = observationsHtml();
-    EXPECT_TRUE(block.startsWith(QStringLiteral(
-        "<br><table id='cssRECOMMENDS'><tr><td style='white-space:nowrap;' valign='bottom'>OBSERVATIONS/COMMENTS:"
-        "<td width='100%' class='cssRECOMMENDS'>&nbsp;")));
+    EXPECT_TRUE(
+        block.startsWith(QStringLiteral("<br><table id='cssRECOMMENDS'><tr><td style='white-space:nowrap;' "
+                                        "valign='bottom'>OBSERVATIONS/COMMENTS:"
+                                        "<td width='100%' class='cssRECOMMENDS'>&nbsp;")));
     EXPECT_EQ(block.count(QStringLiteral("<tr><td class='cssRECOMMENDS' colspan='2'>&nbsp;")), 4);
     EXPECT_TRUE(block.contains(QStringLiteral("<b>Staff signature<td style='width:20pt;'>&nbsp;")));
     EXPECT_TRUE(block.endsWith(QStringLiteral("</table></table>")));
@@ -251,29 +271,31 @@ TEST(ReportPage, ProfileChartRows)
     auto rep = [](const QString& s, int n) { return s.repeated(n); };
     // Top row: only Alcohol reaches 100 and shows its value there.
     EXPECT_EQ(profileChartRowHtml(11, p), QStringLiteral("    100 |") + rep(QStringLiteral(" "), 11) +
-                                              QStringLiteral("      100%") + b + rep(QStringLiteral(" "), 11) +
+                                              QStringLiteral("      100%") + b +
                                               rep(QStringLiteral(" "), 11) + rep(QStringLiteral(" "), 11) +
-                                              QStringLiteral("    "));
+                                              rep(QStringLiteral(" "), 11) + QStringLiteral("    "));
     // The 90th percentile line (threshold 91): Stress 91 shows its value; 90 stays below it.
     EXPECT_EQ(profileChartRowHtml(9, p), rep(d, 4) + QStringLiteral("90") + d + d + QStringLiteral("|") +
-                                             rep(d, 6) + rep(d, 5) + rep(d, 6) + full + rep(d, 6) + rep(d, 5) +
-                                             rep(d, 6) + rep(d, 5) + rep(d, 6) + b + QStringLiteral("91%") + b +
-                                             rep(d, 24));
+                                             rep(d, 6) + rep(d, 5) + rep(d, 6) + full + rep(d, 6) +
+                                             rep(d, 5) + rep(d, 6) + rep(d, 5) + rep(d, 6) + b +
+                                             QStringLiteral("91%") + b + rep(d, 24));
     // Row 8 (threshold 90): Driver Risk shows 90.
     EXPECT_TRUE(profileChartRowHtml(8, p).contains(b + QStringLiteral("90%") + b));
     // Row 4 (threshold 50): Truthfulness 55 with one leading square.
     EXPECT_EQ(profileChartRowHtml(4, p), QStringLiteral("        |      ") + b + QStringLiteral("55%") + b +
                                              QStringLiteral("      ") + full + QStringLiteral("           ") +
-                                             QStringLiteral("      ") + full + QStringLiteral("      ") + full +
-                                             rep(QStringLiteral(" "), 9));
+                                             QStringLiteral("      ") + full + QStringLiteral("      ") +
+                                             full + rep(QStringLiteral(" "), 9));
     // Base line: Drugs 0 shows its value with two leading squares.
-    EXPECT_EQ(profileChartRowHtml(0, p), QStringLiteral("      0 |______") + full + QStringLiteral("______") + full +
-                                             QStringLiteral("______") + b + b + QStringLiteral("0%") + b +
-                                             QStringLiteral("______") + full + QStringLiteral("______") + full +
-                                             rep(QStringLiteral("_"), 24));
+    EXPECT_EQ(profileChartRowHtml(0, p), QStringLiteral("      0 |______") + full + QStringLiteral("______") +
+                                             full + QStringLiteral("______") + b + b + QStringLiteral("0%") +
+                                             b + QStringLiteral("______") + full + QStringLiteral("______") +
+                                             full + rep(QStringLiteral("_"), 24));
     // Rows 3 and 6 are the 40th and 70th percentile lines.
-    EXPECT_TRUE(profileChartRowHtml(6, p).startsWith(rep(d, 4) + QStringLiteral("70") + d + d + QStringLiteral("|")));
-    EXPECT_TRUE(profileChartRowHtml(3, p).startsWith(rep(d, 4) + QStringLiteral("40") + d + d + QStringLiteral("|")));
+    EXPECT_TRUE(
+        profileChartRowHtml(6, p).startsWith(rep(d, 4) + QStringLiteral("70") + d + d + QStringLiteral("|")));
+    EXPECT_TRUE(
+        profileChartRowHtml(3, p).startsWith(rep(d, 4) + QStringLiteral("40") + d + d + QStringLiteral("|")));
     EXPECT_TRUE(profileChartRowHtml(2, p).endsWith(full + QStringLiteral("    ")));
     EXPECT_TRUE(profileChartRowHtml(1, p).endsWith(full + QStringLiteral("         ")));
 }
@@ -282,14 +304,17 @@ TEST(ReportPage, ProfileChartFrame)
 {
     ScoreResult score = sampleScore();
     const QString chart = profileChartHtml(score);
-    EXPECT_TRUE(chart.startsWith(QStringLiteral("<BR><BR><pre id='summary'>") + QString(34, QLatin1Char(' ')) +
+    EXPECT_TRUE(chart.startsWith(QStringLiteral("<BR><BR><pre id='summary'>") +
+                                 QString(34, QLatin1Char(' ')) +
                                  QStringLiteral("<B><U>TAV Profile</U></B>\r\n\r\n    100 |")));
     EXPECT_EQ(chart.count(QStringLiteral("\r\n")), 2 + 12);
     EXPECT_TRUE(chart.endsWith(QStringLiteral(
-        "\r\n</pre><table id='preSummary' class='SummaryLabels'><tr><td id = 'preSummaryLabel2' class='SummaryLabel'>"
+        "\r\n</pre><table id='preSummary' class='SummaryLabels'><tr><td id = 'preSummaryLabel2' "
+        "class='SummaryLabel'>"
         "<td id = 'preSummaryLabel3' class='SummaryLabel'>Truthfulness<td id = 'preSummaryLabel4' "
         "class='SummaryLabel'>Alcohol<td id = 'preSummaryLabel5' class='SummaryLabel'>Drugs<td id = "
-        "'preSummaryLabel6' class='SummaryLabel'>Driver Risk<td id = 'preSummaryLabel7' class='SummaryLabel'>Stress "
+        "'preSummaryLabel6' class='SummaryLabel'>Driver Risk<td id = 'preSummaryLabel7' "
+        "class='SummaryLabel'>Stress "
         "Mgmt<td id = 'preSummaryLabel8' class='SummaryLabel'></table>")));
 }
 
@@ -304,8 +329,10 @@ TEST(ReportPage, ClientTextIsEscapedAndNeverExpanded)
         const char* never;
     };
     const Case cases[] = {
-        {"markup in a name", Field::LastName, "<b>Al</b> & Co", "Ms. &lt;b&gt;al&lt;/b&gt; &amp; co", "<b>al</b>"},
-        {"placeholder in a name", Field::FirstName, "<<TITLE_LAST>>", "Ms. &lt;&lt;title_last&gt;&gt; Lee", "<<"},
+        {"markup in a name", Field::LastName, "<b>Al</b> & Co", "Ms. &lt;b&gt;al&lt;/b&gt; &amp; co",
+         "<b>al</b>"},
+        {"placeholder in a name", Field::FirstName, "<<TITLE_LAST>>", "Ms. &lt;&lt;title_last&gt;&gt; Lee",
+         "<<"},
         {"placeholder in a name, upper case kept out", Field::LastName, "<<he_she>>",
          "NAME: Ms. Ann &lt;&lt;he_she&gt;&gt;", "<<"},
         {"licence", Field::DriversLicense, "<i>A1</i>&2", "&lt;i&gt;A1&lt;/i&gt;&amp;2", "<i>A1"},
@@ -342,8 +369,9 @@ TEST(ReportPage, TruthfulnessMadeInvalidByTrueAnswersSaysSo)
     input.score.percentile[kScaleTruthfulness] = 99;
     input.score.tooManyTrue = true;
     const QString page = htmlOf(input);
-    const QString note = QStringLiteral("This Truthfulness Scale is inaccurate because there were an excessive number "
-                                        "of True responses in Section 1.");
+    const QString note =
+        QStringLiteral("This Truthfulness Scale is inaccurate because there were an excessive number "
+                       "of True responses in Section 1.");
     EXPECT_TRUE(page.contains(note));
     // Right after the Truthfulness section, before the Alcohol section.
     EXPECT_LT(page.indexOf(QStringLiteral("TRU paragraph 8")), page.indexOf(note));

@@ -43,7 +43,8 @@ TEST(ScoreAndReport, WritesThePageAndTheTextReport)
 {
     auto program = makeReportProgramDir();
     const ClientRecord client = sampleClient();
-    const ReportOutcome outcome = scoreAndReport(program->path(), client, QStringLiteral("Coastal Probation Services"));
+    const ReportOutcome outcome =
+        scoreAndReport(program->path(), client, QStringLiteral("Coastal Probation Services"));
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_EQ(outcome.htmlPath, pathIn(*program, "VUVEV.html"));
     EXPECT_EQ(outcome.textPath, pathIn(*program, "REPORT.PRN"));
@@ -67,7 +68,8 @@ TEST(ScoreAndReport, WritesThePageAndTheTextReport)
     const ScoreResult expected = scoreClient(client, *data);
     EXPECT_EQ(outcome.score.percentile, expected.percentile);
     EXPECT_EQ(outcome.score.sudLevel, expected.sudLevel);
-    EXPECT_TRUE(pageText(page).contains(QStringLiteral("<td id = 'preSummaryLabel3' class='SummaryLabel'>Truthfulness")));
+    EXPECT_TRUE(pageText(page).contains(
+        QStringLiteral("<td id = 'preSummaryLabel3' class='SummaryLabel'>Truthfulness")));
 }
 
 TEST(ScoreAndReport, NarrativePairsFollowTheScores)
@@ -81,7 +83,8 @@ TEST(ScoreAndReport, NarrativePairsFollowTheScores)
         const ReportOutcome outcome = scoreAndReport(program->path(), client, QString());
         ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
         const QString page = pageText(readAll(outcome.htmlPath));
-        const std::pair<int, const char*> scales[] = {{1, "TRU"}, {2, "ALC"}, {3, "DRG"}, {4, "DR"}, {5, "SC"}};
+        const std::pair<int, const char*> scales[] = {
+            {1, "TRU"}, {2, "ALC"}, {3, "DRG"}, {4, "DR"}, {5, "SC"}};
         for (const auto& [scale, tag] : scales) {
             const int p = outcome.score.percentile[scale];
             if (outcome.score.omitted[scale] >= 5)
@@ -101,9 +104,9 @@ TEST(ScoreAndReport, FailuresWriteNothingAndKeepTheOldReport)
     struct Case
     {
         const char* name;
-        const char* file;       // file of the program folder to damage
-        const char* contents;   // nullptr: remove the file
-        const char* mentions;   // the error names this
+        const char* file;     // file of the program folder to damage
+        const char* contents; // nullptr: remove the file
+        const char* mentions; // the error names this
     };
     const Case cases[] = {
         {"scoring key missing", "TAVB.TXT", nullptr, "TAVB.TXT"},
@@ -130,7 +133,8 @@ TEST(ScoreAndReport, FailuresWriteNothingAndKeepTheOldReport)
         EXPECT_TRUE(outcome.error.contains(QString::fromLatin1(c.mentions))) << outcome.error.toStdString();
         EXPECT_EQ(readAll(pathIn(*program, "VUVEV.html")), kOldPage);
         EXPECT_EQ(readAll(pathIn(*program, "REPORT.PRN")), kOldText);
-        EXPECT_EQ(QDir(program->path()).entryList({QStringLiteral("*.html*"), QStringLiteral("*.PRN*")}, QDir::Files),
+        EXPECT_EQ(QDir(program->path())
+                      .entryList({QStringLiteral("*.html*"), QStringLiteral("*.PRN*")}, QDir::Files),
                   (QStringList{"REPORT.PRN", "VUVEV.html"}))
             << "no temporary file is left behind";
     }
@@ -161,7 +165,8 @@ TEST(ScoreAndReport, OtherTargetsLeaveTheProgramFolderReportAlone)
 
     QString error;
     EXPECT_TRUE(copyReportStyleSheet(program->path(), out.path(), &error)) << error.toStdString();
-    EXPECT_EQ(readAll(out.filePath(QStringLiteral("FLTAVstyles.css"))), readAll(pathIn(*program, "FLTAVstyles.css")));
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("FLTAVstyles.css"))),
+              readAll(pathIn(*program, "FLTAVstyles.css")));
 }
 
 TEST(ScoreAndReport, ClientOfATableWithTheAgencyList)
@@ -174,9 +179,11 @@ TEST(ScoreAndReport, ClientOfATableWithTheAgencyList)
     table.slot(2).setValue(Field::AgencyCode, QStringLiteral("5"));
     table.setRecordCount(2);
     AgencyList agencies;
-    ASSERT_TRUE(agencies.parse("\"Agencies\"\r\n2\r\n37,\"Coastal Probation Services\"\r\n5,\"North & South\"\r\n",
-                               QStringLiteral("agency.txt"))
-                    .ok());
+    ASSERT_TRUE(
+        agencies
+            .parse("\"Agencies\"\r\n2\r\n37,\"Coastal Probation Services\"\r\n5,\"North & South\"\r\n",
+                   QStringLiteral("agency.txt"))
+            .ok());
 
     ReportOutcome outcome = scoreAndReport(program->path(), table, 2, agencies);
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
@@ -186,12 +193,14 @@ TEST(ScoreAndReport, ClientOfATableWithTheAgencyList)
 
     outcome = scoreAndReport(program->path(), table, 1, agencies);
     ASSERT_TRUE(outcome.ok);
-    EXPECT_TRUE(pageText(readAll(outcome.htmlPath)).contains(QStringLiteral("AGENCY: &nbsp;Coastal Probati<tr>")));
+    EXPECT_TRUE(
+        pageText(readAll(outcome.htmlPath)).contains(QStringLiteral("AGENCY: &nbsp;Coastal Probati<tr>")));
 
     for (const int missing : {0, 3, -1}) {
         outcome = scoreAndReport(program->path(), table, missing, agencies);
         EXPECT_FALSE(outcome.ok);
-        EXPECT_TRUE(outcome.error.contains(QStringLiteral("no client %1").arg(missing))) << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.contains(QStringLiteral("no client %1").arg(missing)))
+            << outcome.error.toStdString();
     }
 }
 

@@ -20,7 +20,8 @@ ScoreResult withPoints(std::initializer_list<int> items)
 
 QString groupTable(const QString& page, const char* group)
 {
-    return between(page, QStringLiteral("<tr><th>%1").arg(QString::fromLatin1(group)), QStringLiteral("</table>"));
+    return between(page, QStringLiteral("<tr><th>%1").arg(QString::fromLatin1(group)),
+                   QStringLiteral("</table>"));
 }
 
 } // namespace
@@ -134,7 +135,8 @@ TEST(SignificantItems, AdditionalItemsRow)
         {8, "* Additional Items: #6, 7 and 8."},
         {10, "* Additional Items: #6, 7, 8, 9 and 10."},
     };
-    const char* words[] = {"First", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth", "Ninth", "Tenth"};
+    const char* words[] = {"First", "Second",  "Third",  "Fourth", "Fifth",
+                           "Sixth", "Seventh", "Eighth", "Ninth",  "Tenth"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
         QStringList texts;
@@ -146,8 +148,10 @@ TEST(SignificantItems, AdditionalItemsRow)
         EXPECT_EQ(rows[5], QString::fromLatin1(c.last));
     }
     // Item numbers are cut at the first full stop; a text without one counts whole.
-    EXPECT_EQ(significantItemRows({"1.", "2.", "3.", "4.", "5.", "116. Drinking a serious problem.", "Odd text"}).last(),
-              QStringLiteral("* Additional Items: #116 and Odd text."));
+    EXPECT_EQ(
+        significantItemRows({"1.", "2.", "3.", "4.", "5.", "116. Drinking a serious problem.", "Odd text"})
+            .last(),
+        QStringLiteral("* Additional Items: #116 and Odd text."));
     EXPECT_EQ(significantItemRows({"1. a", "2. b"}), (QStringList{"1. a", "2. b"}));
 }
 
@@ -160,21 +164,24 @@ TEST(SignificantItems, GroupsInFileOrderWithAnAdditionalRow)
     input.score.answers[122] = 4;
     const QString page = htmlOf(input);
     const QString alcohol = groupTable(page, "ALCOHOL");
-    EXPECT_EQ(alcohol, QStringLiteral("<tr><td class='SignificantItem'>2. Text of entry 1.</td>"
-                                      "<tr><td class='SignificantItem'>14. Text of entry 2.</td>"
-                                      "<tr><td class='SignificantItem'>17. Text of entry 3.</td>"
-                                      "<tr><td class='SignificantItem'>22. Text of entry 4.</td>"
-                                      "<tr><td class='SignificantItem'>24. Text of entry 5.</td>"
-                                      "<tr><td class='SignificantItem'>* Additional Items: #34 and 35.</td>"));
+    EXPECT_EQ(alcohol,
+              QStringLiteral("<tr><td class='SignificantItem'>2. Text of entry 1.</td>"
+                             "<tr><td class='SignificantItem'>14. Text of entry 2.</td>"
+                             "<tr><td class='SignificantItem'>17. Text of entry 3.</td>"
+                             "<tr><td class='SignificantItem'>22. Text of entry 4.</td>"
+                             "<tr><td class='SignificantItem'>24. Text of entry 5.</td>"
+                             "<tr><td class='SignificantItem'>* Additional Items: #34 and 35.</td>"));
     // No drug entry selected: the group shows the no-significant-items entry.
-    EXPECT_EQ(groupTable(page, "DRUG"),
-              QStringLiteral("<tr><td class='SignificantItem'><tr><td>* No significant items were selected. Check "
-                             "this client's Truthfulness Scale score to corroborate client motivation and "
-                             "truthfulness.</td>"));
+    EXPECT_EQ(
+        groupTable(page, "DRUG"),
+        QStringLiteral("<tr><td class='SignificantItem'><tr><td>* No significant items were selected. Check "
+                       "this client's Truthfulness Scale score to corroborate client motivation and "
+                       "truthfulness.</td>"));
     EXPECT_TRUE(page.contains(QStringLiteral("<table id='PreSigItems'><tr><td class='cssLeftSig'><table "
                                              "class='cssSIGITEMSTABLE'><tr><th>ALCOHOL<tr>")));
-    EXPECT_TRUE(page.contains(QStringLiteral("</table><td class='cssRightSig'><table class='cssSIGITEMSTABLE'>"
-                                             "<tr><th>DRUG<tr>")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("</table><td class='cssRightSig'><table class='cssSIGITEMSTABLE'>"
+                                     "<tr><th>DRUG<tr>")));
     EXPECT_TRUE(page.contains(QStringLiteral("truthfulness.</td></table></table>")));
 }
 
@@ -189,12 +196,14 @@ TEST(SignificantItems, SharedItemsShowPerGroupAndLeftOutEntriesDoNotCount)
     input.score.answers[110] = 0; // points on an unanswered item: skipped
     input.score.itemPoints[110] = 2;
     const QString page = htmlOf(input);
-    EXPECT_EQ(groupTable(page, "ALCOHOL"), QStringLiteral("<tr><td class='SignificantItem'>122. Both Alcohol & "
-                                                          "Drugs</td>"));
-    EXPECT_EQ(groupTable(page, "DRUG"), QStringLiteral("<tr><td class='SignificantItem'>110. Skipped item.</td>"
-                                                       "<tr><td class='SignificantItem'>118. States recovering drug "
-                                                       "user.</td><tr><td class='SignificantItem'>122. Both "
-                                                       "Alcohol & Drugs</td>"));
+    EXPECT_EQ(groupTable(page, "ALCOHOL"),
+              QStringLiteral("<tr><td class='SignificantItem'>122. Both Alcohol & "
+                             "Drugs</td>"));
+    EXPECT_EQ(groupTable(page, "DRUG"),
+              QStringLiteral("<tr><td class='SignificantItem'>110. Skipped item.</td>"
+                             "<tr><td class='SignificantItem'>118. States recovering drug "
+                             "user.</td><tr><td class='SignificantItem'>122. Both "
+                             "Alcohol & Drugs</td>"));
 }
 
 TEST(SignificantItems, ShippedFileMatchesTheItemsTheReportLooksAt)

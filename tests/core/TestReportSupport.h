@@ -39,7 +39,8 @@ inline std::unique_ptr<QTemporaryDir> makeReportProgramDir()
     for (const QString& name : program.entryList(QDir::Files)) {
         const QString target = dir->filePath(name);
         EXPECT_TRUE(QFile::copy(program.filePath(name), target)) << name.toStdString();
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                     QFile::ReadOther);
     }
     return dir;
 }
@@ -98,8 +99,8 @@ inline ScoreResult sampleScore()
 // Entries 1..21 alcohol, 22..42 drug, items in ascending order.
 inline std::vector<report::SignificantItem> sampleSignificantItems()
 {
-    static const int kItems[42] = {2,   14,  17,  22,  24,  34,  35,  45, 48, 61, 75, 107, 108, 109,
-                                   111, 114, 116, 118, 119, 122, 123, 8,  31, 43, 47, 50,  52,  54,
+    static const int kItems[42] = {2,   14,  17,  22,  24,  34,  35,  45,  48,  61,  75,  107, 108, 109,
+                                   111, 114, 116, 118, 119, 122, 123, 8,   31,  43,  47,  50,  52,  54,
                                    63,  68,  77,  82,  84,  110, 112, 113, 115, 117, 118, 121, 122, 124};
     std::vector<report::SignificantItem> items;
     for (int i = 0; i < 42; ++i)

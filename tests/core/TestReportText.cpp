@@ -137,7 +137,8 @@ TEST(ReportText, PagesFollowThePageBreaksOfThePage)
     EXPECT_GT(truth, pageOf(QStringLiteral("Stress Management Scale")));
     // Each of the report's pages starts a sheet.
     EXPECT_TRUE(linesOf(pages[scales - 1]).value(2).startsWith(QStringLiteral("ATTAINED SCALE SCORES")));
-    EXPECT_TRUE(linesOf(pages[truth - 1]).value(2).startsWith(QStringLiteral("TRUTHFULNESS SCALE INTERPRETATION")));
+    EXPECT_TRUE(
+        linesOf(pages[truth - 1]).value(2).startsWith(QStringLiteral("TRUTHFULNESS SCALE INTERPRETATION")));
 }
 
 TEST(ReportText, ContentsOfTheSections)
@@ -154,22 +155,25 @@ TEST(ReportText, ContentsOfTheSections)
     const QStringList lines = linesOf(text.split(QLatin1Char('\f')).join(QString()));
     auto hasLine = [&](const QString& line) { return lines.contains(line); };
     EXPECT_TRUE(hasLine(QStringLiteral("NAME: Ms. Ann Lee                         CONFIDENTIAL REPORT")));
-    EXPECT_TRUE(hasLine(QStringLiteral("AGE: 34     SEX: Female                   LAST 4 DIGITS OF SSN: 1234")));
+    EXPECT_TRUE(
+        hasLine(QStringLiteral("AGE: 34     SEX: Female                   LAST 4 DIGITS OF SSN: 1234")));
     EXPECT_TRUE(hasLine(QStringLiteral("MARITAL STATUS: Single                    AGENCY: Coastal Probati")));
     EXPECT_TRUE(hasLine(QStringLiteral("Blood Alcohol Level at time of arrest: Refused")));
     EXPECT_FALSE(text.contains(QStringLiteral("This arrest is for")));
     EXPECT_TRUE(hasLine(QStringLiteral("In this arrest, did you have an accident: No")));
     // The scale heading with the chosen pair's label and the percentile, right-aligned.
-    EXPECT_TRUE(hasLine(QStringLiteral("Truthfulness Scale") + QString(kTextWidth - 18 - 15, QLatin1Char(' ')) +
-                        QStringLiteral("TRU label 7 94%")));
+    EXPECT_TRUE(hasLine(QStringLiteral("Truthfulness Scale") +
+                        QString(kTextWidth - 18 - 15, QLatin1Char(' ')) + QStringLiteral("TRU label 7 94%")));
     EXPECT_TRUE(hasLine(QStringLiteral("TRU paragraph 7: Ms. Lee and her record.")));
     EXPECT_TRUE(hasLine(QStringLiteral("Does Not Meet Substance Use Disorder Criteria")));
-    EXPECT_TRUE(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+    EXPECT_TRUE(QString(text)
+                    .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
                     .contains(QStringLiteral("Ms. Lee\u2019s TAV report is")));
     EXPECT_FALSE(text.contains(QStringLiteral("You can rely upon")));
     // Significant items side by side.
     EXPECT_TRUE(hasLine(QStringLiteral("ALCOHOL                                  DRUG")));
-    EXPECT_TRUE(hasLine(QStringLiteral("2. Text of entry 1.                      118. States recovering drug user.")));
+    EXPECT_TRUE(hasLine(
+        QStringLiteral("2. Text of entry 1.                      118. States recovering drug user.")));
     // Answers in groups of ten.
     EXPECT_TRUE(hasLine(QStringLiteral("1 - 50     TT0FFFFFFF FFFFFFFFFF FFFFFFFFFF FFFFFFFFFF FFFFFFFFFF")));
     EXPECT_TRUE(hasLine(QStringLiteral("101 - 124  2222222222 2222222222 2222")));
@@ -184,8 +188,10 @@ TEST(ReportText, ProfileChartInPlainCharacters)
     const QStringList chart = profileChartText(score);
     ASSERT_EQ(chart.size(), 2 + 12 + 2);
     EXPECT_EQ(chart[2], QStringLiteral("    100 |                 100%#"));
-    EXPECT_EQ(chart[4], QStringLiteral("....90..|.................#####............................#91%#........"));
-    EXPECT_EQ(chart[13], QStringLiteral("      0 |______#####______#####______##0%#______#####______#####________"));
+    EXPECT_EQ(chart[4],
+              QStringLiteral("....90..|.................#####............................#91%#........"));
+    EXPECT_EQ(chart[13],
+              QStringLiteral("      0 |______#####______#####______##0%#______#####______#####________"));
     EXPECT_EQ(chart[14], QStringLiteral("               Truth     Alcohol     Drugs     Driver     Stress"));
     EXPECT_EQ(chart[15], QStringLiteral("                                                Risk       Mgmt"));
 }
@@ -208,8 +214,10 @@ TEST(ReportText, NotScoreableAndTooManyTrue)
     input.score.omitted[kScaleDriverRisk] = 7;
     input.score.tooManyTrue = true;
     const QString text = textOf(input).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    EXPECT_TRUE(text.contains(QStringLiteral("Driver Risk Scale: This scale is inaccurate and not scoreable because "
-                                             "the respondent omitted or skipped an excessive number of items.")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Driver Risk Scale: This scale is inaccurate and not scoreable because "
+                                     "the respondent omitted or skipped an excessive number of items.")));
     EXPECT_FALSE(text.contains(QStringLiteral("DR paragraph")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Truthfulness Scale: This Truthfulness Scale is inaccurate because")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Truthfulness Scale: This Truthfulness Scale is inaccurate because")));
 }
