@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,8 @@ struct Expected
     int omitted[6] = {};
     int sudCount = 0;
     int sudLevel = 0;
+    // Which rules changed something, so the test can show it reached them.
+    std::set<std::string> rules;
 };
 
 std::string field(const ClientRecord& c, Field f)
@@ -302,8 +305,10 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
         trues += ans[n] == 1;
     if (trues >= 80)
         invalid = true;
-    if (invalid)
+    if (invalid) {
         e.raw[1] = 99;
+        e.rules.insert("invalid Truthfulness");
+    }
 
     // Court history.
     bool fA = false, fD = false, fR = false;
@@ -330,6 +335,7 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
     if (bacPts >= 0) {
         e.raw[2] += bacPts;
         fA = true;
+        e.rules.insert(young ? "blood alcohol, under 21" : "blood alcohol, adult");
     }
     const int dui = count(field(c, Field::LifetimeDUI));
     if (dui == 1) {
@@ -443,6 +449,8 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
         const bool released = (s == 2 && fA) || (s == 3 && fD) || (s == 4 && fR);
         if (s > 1 && !released) {
             const int cap = e.scored[s] == 2 ? 38 : e.scored[s] == 1 ? 28 : e.scored[s] == 0 ? 7 : 1000;
+            if (e.pct[s] > cap)
+                e.rules.insert("low-evidence cap");
             e.pct[s] = std::min(e.pct[s], cap);
         }
         if (s == 1) {
@@ -455,11 +463,16 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
                     e.raw[o] += k.corr[o][band];
             }
             stopped = band == 10;
+            if (band == 10)
+                e.rules.insert("band 10");
+            else if (band > 0)
+                e.rules.insert("bands 1 to 9");
         }
     }
     if (!stopped) {
         if (e.raw[5] <= 0) {
             e.pct[5] = 99;
+            e.rules.insert("Stress raw 0 or below");
         } else {
             for (int i = 1; i <= 44; ++i)
                 if (k.bound[i] < e.raw[5] && e.raw[5] <= k.bound[i + 1]) {
@@ -467,14 +480,18 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
                     break;
                 }
         }
-        if (b0 == 'R')
-            e.pct[2] = std::max(e.pct[2], 54);
+        if (b0 == 'R' && e.pct[2] < 54) {
+            e.pct[2] = 54;
+            e.rules.insert("refused breath test");
+        }
         int ac = 0;
         for (int item : {2, 14, 24, 34, 45, 61, 75})
             ac += ans[item] != 2;
         ac += ans[116] == 1 || ans[116] == 2;
         ac += ans[123] == 1 || ans[123] == 2;
         const int af[] = {0, 19, 54, 79, 92, 92, 92, 92, 92, 92};
+        if (e.pct[2] < af[ac])
+            e.rules.insert("Alcohol floor");
         e.pct[2] = std::max(e.pct[2], af[ac]);
         int dc = 0;
         for (int item : {8, 31, 43, 47, 52, 68, 77, 82, 84})
@@ -483,6 +500,8 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
         dc += ans[121] == 2 || ans[121] == 3;
         dc += ans[124] == 1 || ans[124] == 2;
         const int df[] = {0, 20, 55, 55, 80, 80, 93, 93, 93, 93, 93, 93, 93};
+        if (e.pct[3] < df[dc])
+            e.rules.insert("Drugs floor");
         e.pct[3] = std::max(e.pct[3], df[dc]);
     }
 
@@ -510,6 +529,8 @@ Expected scoreIndependently(const ClientRecord& c, const Key& k)
                           : (a >= 90 && a <= 100) ? 3
                                                   : 0;
         const int d = std::abs(range - e.sudLevel);
+        if (d >= 2)
+            e.rules.insert(d == 3 ? "reconciliation, distance 3" : "reconciliation, distance 2");
         if (d == 3 && e.sudLevel == 3) {
             e.pct[2] = 42;
             e.sudLevel = 2;
@@ -681,6 +702,7 @@ TEST(CliScore, MatchesAnIndependentReadingOfTheRules)
     }
     std::mt19937 rng(20261213);
     int compared = 0;
+    std::set<std::string> reached;
     for (const QString& programDir : {shipped->path(), visible->path()}) {
         const Key key = readKey(programDir);
         for (int folder = 0; folder < 2; ++folder) {
@@ -693,7 +715,9 @@ TEST(CliScore, MatchesAnIndependentReadingOfTheRules)
                                            programDir, QStringLiteral("--data-dir"), data->path(),
                                            QStringLiteral("--client"), QString::number(n)});
                 ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-                const QString expected = expectedJson(n, scoreIndependently(clients[size_t(n - 1)], key));
+                const Expected independent = scoreIndependently(clients[size_t(n - 1)], key);
+                reached.insert(independent.rules.begin(), independent.rules.end());
+                const QString expected = expectedJson(n, independent);
                 EXPECT_EQ(run.out, expected)
                     << "client " << n << " answers "
                     << clients[size_t(n - 1)].value(Field::Answers).toStdString() << " BAC '"
@@ -703,4 +727,10 @@ TEST(CliScore, MatchesAnIndependentReadingOfTheRules)
         }
     }
     EXPECT_EQ(compared, 204);
+    // The random clients reached every rule that changes a score.
+    for (const char* rule :
+         {"invalid Truthfulness", "low-evidence cap", "band 10", "bands 1 to 9", "refused breath test",
+          "Alcohol floor", "Drugs floor", "reconciliation, distance 2", "reconciliation, distance 3",
+          "blood alcohol, under 21", "blood alcohol, adult"})
+        EXPECT_TRUE(reached.count(rule)) << "no random client reached: " << rule;
 }
