@@ -50,7 +50,8 @@ const FieldText kFieldTexts[] = {
      "Type client's firstname (up to 25 characters) or N for not available, then press Enter.", "FirstName"},
     {"Last Name : ", "txtLastName",
      "Type client's last name (up to 25 characters) or N for not available, then press Enter.", "LastName"},
-    {"Middle Initial :", "txtMiddleInitial", "Type client's middle initial, then press Enter.", "MiddleInitial"},
+    {"Middle Initial :", "txtMiddleInitial", "Type client's middle initial, then press Enter.",
+     "MiddleInitial"},
     {"Driver's License #", "mebDL",
      "Input client's Driver's License Number, must follow this format, A123-456-78-901-1 or use N when Not "
      "Available.",
@@ -60,12 +61,14 @@ const FieldText kFieldTexts[] = {
     {"Age :", "txtAge", "Type age in years or N for not available, then press Enter.", "Age"},
     {"Date of Birth :", "mebDateOfBirth",
      "Type date of birth in the form mm/dd/yyyy or N for not available, then press Enter.", "DateOfBirth"},
-    {"Sex :", "cmbGender", "Use up or down arrow keys to select sex or N/A for not available, then press Enter.",
-     "Gender"},
+    {"Sex :", "cmbGender",
+     "Use up or down arrow keys to select sex or N/A for not available, then press Enter.", "Gender"},
     {"Ethnicity (Race) :", "cmbRace",
-     "Use up or down arrow keys to select ethnicity/race or N/A for not available, then press Enter.", "Race"},
+     "Use up or down arrow keys to select ethnicity/race or N/A for not available, then press Enter.",
+     "Race"},
     {"Marital Status :", "cmbMarital",
-     "Use up or down arrow keys to select marital status or N/A for not available, then press Enter.", "Marital"},
+     "Use up or down arrow keys to select marital status or N/A for not available, then press Enter.",
+     "Marital"},
     {"Education :", "cmbEducation",
      "Use up or down arrow keys to select education level or N/A for not available, then press Enter.",
      "Education"},
@@ -75,10 +78,12 @@ const FieldText kFieldTexts[] = {
      "Agency"},
 };
 
-const QString kOkHelp = QStringLiteral("If information is correct press Enter or press Tab to change an entry.");
+const QString kOkHelp =
+    QStringLiteral("If information is correct press Enter or press Tab to change an entry.");
 const QString kOkHelpDeleted =
     QStringLiteral("Client name has been deleted. Editing is not permitted. Press Enter to continue.");
-const QString kOkHelpLimit = QStringLiteral("No further editing permitted. Press Enter to save and continue.");
+const QString kOkHelpLimit =
+    QStringLiteral("No further editing permitted. Press Enter to save and continue.");
 const QString kCancelHelp = QStringLiteral("Cancel information input and return to Main Menu.");
 
 // Typing into a fixed list: the text names the entry by its digit (the whole
@@ -207,8 +212,9 @@ void ClientInfoWindow::buildUi()
     cmbCountyCode->setMinimumContentsLength(22);
     cmbAgency->setMinimumContentsLength(30);
 
-    m_fields = {txtFirstName, txtLastName, txtMiddleInitial, mebDL,       txtSSNLast4,   txtAge,   mebDateOfBirth,
-                cmbGender,    cmbRace,     cmbMarital,       cmbEducation, cmbCountyCode, cmbAgency};
+    m_fields = {txtFirstName, txtLastName,    txtMiddleInitial, mebDL,   txtSSNLast4,
+                txtAge,       mebDateOfBirth, cmbGender,        cmbRace, cmbMarital,
+                cmbEducation, cmbCountyCode,  cmbAgency};
     for (int i = 0; i < kFieldTotal; ++i) {
         QWidget* field = m_fields.at(i);
         field->setObjectName(QString::fromLatin1(kFieldTexts[i].name));
@@ -229,9 +235,8 @@ void ClientInfoWindow::buildUi()
         connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, index] { matchFixedList(index); });
     }
 
-    m_choices = new MenuChoicePanel({{QStringLiteral("Information OK"), kOkHelp},
-                                     {QStringLiteral("Cancel Input"), kCancelHelp}},
-                                    this);
+    m_choices = new MenuChoicePanel(
+        {{QStringLiteral("Information OK"), kOkHelp}, {QStringLiteral("Cancel Input"), kCancelHelp}}, this);
     connect(m_choices, &MenuChoicePanel::chosen, this, [this](int index) {
         if (index == 0)
             informationOk();
@@ -411,9 +416,9 @@ bool ClientInfoWindow::differsFromSlot() const
     const ClientRecord& r = table.slot(table.currentClient());
     auto differs = [&](const QString& screen, Field f) { return screen.trimmed() != r.trimmed(f); };
     if (differs(txtFirstName->text(), Field::FirstName) || differs(txtLastName->text(), Field::LastName) ||
-        differs(txtMiddleInitial->text(), Field::MiddleInitial) || differs(dlValue(), Field::DriversLicense) ||
-        differs(txtSSNLast4->text(), Field::SSNLast4) || differs(txtAge->text(), Field::Age) ||
-        differs(dateOfBirthValue(), Field::DateOfBirth))
+        differs(txtMiddleInitial->text(), Field::MiddleInitial) ||
+        differs(dlValue(), Field::DriversLicense) || differs(txtSSNLast4->text(), Field::SSNLast4) ||
+        differs(txtAge->text(), Field::Age) || differs(dateOfBirthValue(), Field::DateOfBirth))
         return true;
     const QList<QPair<int, Field>> lists = {{kGender, Field::Gender},
                                             {kRace, Field::Race},
@@ -644,23 +649,26 @@ bool ClientInfoWindow::enterField(int field)
         mebDL->setMaskedText(mebDL->text().trimmed().toUpper());
         if (!GoodDL(mebDL->text())) {
             mebDL->clearMask();
-            return refuse(QStringLiteral("Driver's license # must follow this format, A123-456-78-901-1 or use N "
-                                         "when Not Available. Press Enter to continue."));
+            return refuse(
+                QStringLiteral("Driver's license # must follow this format, A123-456-78-901-1 or use N "
+                               "when Not Available. Press Enter to continue."));
         }
         return accept();
     }
     case kSSN: {
         const QString ssn = txtSSNLast4->text();
         if (ssn.size() != 4 || !allDigits(ssn))
-            return refuse(QStringLiteral("Social Security Number must be 4 numeric digits. Press Enter to continue."));
+            return refuse(
+                QStringLiteral("Social Security Number must be 4 numeric digits. Press Enter to continue."));
         return accept();
     }
     case kDateOfBirth: {
         const QString text = mebDateOfBirth->text().trimmed().toUpper();
         if (text.startsWith(QLatin1Char('N')) || GoodDate(text, DateVariant::DateOfBirth))
             return accept();
-        return refuse(QStringLiteral("Enter date of birth month, day, year as mm/dd/yyyy or N for Not Available. "
-                                     "Press Enter to continue."));
+        return refuse(
+            QStringLiteral("Enter date of birth month, day, year as mm/dd/yyyy or N for Not Available. "
+                           "Press Enter to continue."));
     }
     case kGender:
     case kRace:
@@ -681,10 +689,11 @@ bool ClientInfoWindow::enterField(int field)
     case kAgency: {
         if (lineText(m_fields.at(field)).isEmpty()) {
             messages().beep();
-            return refuse(field == kCounty
-                              ? QStringLiteral("Enter County code. Press Enter to continue.")
-                              : QStringLiteral("Type agency code or use arrow keys to select from list. Press "
-                                               "Enter to continue."));
+            return refuse(
+                field == kCounty
+                    ? QStringLiteral("Enter County code. Press Enter to continue.")
+                    : QStringLiteral("Type agency code or use arrow keys to select from list. Press "
+                                     "Enter to continue."));
         }
         return accept();
     }
@@ -730,12 +739,13 @@ bool ClientInfoWindow::codeListKey(int field, QKeyEvent* event)
     m_typeAhead.clear();
     // The whole entry is selected, so the next digit starts a new search.
     box->lineEdit()->selectAll();
-    messages().stop(this, kTitle,
-                    field == kCounty
-                        ? QStringLiteral("Type 2 digit country code or use arrow keys to select from list. Press "
-                                         "Enter to continue")
-                        : QStringLiteral("Type agency code or use arrow keys to select from list. Press Enter to "
-                                         "continue."));
+    messages().stop(
+        this, kTitle,
+        field == kCounty
+            ? QStringLiteral("Type 2 digit country code or use arrow keys to select from list. Press "
+                             "Enter to continue")
+            : QStringLiteral("Type agency code or use arrow keys to select from list. Press Enter to "
+                             "continue."));
     focusField(field);
     return true;
 }
@@ -842,8 +852,9 @@ void ClientInfoWindow::informationOk()
         return failAt(kLastName);
     const QString ssn = txtSSNLast4->text();
     if (ssn.size() != 4 || !allDigits(ssn)) {
-        messages().stop(this, kTitle,
-                        QStringLiteral("Social Security Number must be 4 numeric digits. Press Enter to continue."));
+        messages().stop(
+            this, kTitle,
+            QStringLiteral("Social Security Number must be 4 numeric digits. Press Enter to continue."));
         if (!atLimit)
             focusField(kSSN);
         return;

@@ -58,7 +58,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum FieldIndex {
+    enum FieldIndex
+    {
         kFirstName,
         kLastName,
         kMiddleInitial,

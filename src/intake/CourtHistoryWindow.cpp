@@ -60,8 +60,9 @@ const FieldText kFieldTexts[] = {
     {"# of traffic violations where points were assessed in past 5 years :", "TxtPast5MV", Field::Past5MV, 3},
 };
 
-const QStringList kArrestWords = {QStringLiteral("N/A"), QStringLiteral("DUI"), QStringLiteral("Reckless Driving"),
-                                  QStringLiteral("Drugs"), QStringLiteral("Other")};
+const QStringList kArrestWords = {QStringLiteral("N/A"), QStringLiteral("DUI"),
+                                  QStringLiteral("Reckless Driving"), QStringLiteral("Drugs"),
+                                  QStringLiteral("Other")};
 const QStringList kYesNoWords = {QStringLiteral("N/A"), QStringLiteral("Yes"), QStringLiteral("No")};
 
 bool isEnter(int key)
@@ -135,7 +136,8 @@ void CourtHistoryWindow::buildUi()
         } else {
             field = new QLineEdit;
         }
-        if (auto* edit = qobject_cast<QLineEdit*>(field); edit && kFieldTexts[i].boxLimit > 0 && i != kDUIDate)
+        if (auto* edit = qobject_cast<QLineEdit*>(field);
+            edit && kFieldTexts[i].boxLimit > 0 && i != kDUIDate)
             edit->setMaxLength(kFieldTexts[i].boxLimit);
         field->setObjectName(QString::fromLatin1(kFieldTexts[i].name));
         auto* label = new QLabel(QString::fromLatin1(kFieldTexts[i].label));
@@ -162,7 +164,8 @@ void CourtHistoryWindow::buildUi()
     m_choices = new MenuChoicePanel(
         {{QStringLiteral("Information OK"),
           QStringLiteral("If information is correct press Enter or press Tab to change an entry.")},
-         {QStringLiteral("Cancel Input"), QStringLiteral("Cancel information input and return to Main Menu.")}},
+         {QStringLiteral("Cancel Input"),
+          QStringLiteral("Cancel information input and return to Main Menu.")}},
         this);
     connect(m_choices, &MenuChoicePanel::chosen, this, [this](int index) {
         if (index == 0)
@@ -268,7 +271,8 @@ void CourtHistoryWindow::SaveCourtData()
         r.setValue(kFieldTexts[i].field, count);
     }
     const QString date = mebDUIDATE->text();
-    r.setValue(Field::DUIDate, date.startsWith(QLatin1Char('N'), Qt::CaseInsensitive) ? QStringLiteral("N") : date);
+    r.setValue(Field::DUIDate,
+               date.startsWith(QLatin1Char('N'), Qt::CaseInsensitive) ? QStringLiteral("N") : date);
     for (int i = kAccident; i <= kDUISchools; ++i) {
         const int position = wordPosition(kYesNoWords, textOf(i));
         if (position >= 0)
@@ -319,12 +323,12 @@ void CourtHistoryWindow::fieldFocusIn(int field)
         m_help->setText(kYesNoHelp);
         break;
     case kBAC:
-        m_help->setText(
-            QStringLiteral("Enter Blood Alcohol Level, R for Refused or N for not available, then press Enter."));
+        m_help->setText(QStringLiteral(
+            "Enter Blood Alcohol Level, R for Refused or N for not available, then press Enter."));
         break;
     case kDUIDate:
-        m_help->setText(
-            QStringLiteral("Type date of arrest in the form mm/dd/yyyy or N for not available, then press Enter."));
+        m_help->setText(QStringLiteral(
+            "Type date of arrest in the form mm/dd/yyyy or N for not available, then press Enter."));
         break;
     case kNumDUISchools:
         m_help->setText(QStringLiteral("Type a value 0 to 99 or N for Not Available, then press Enter."));
@@ -384,10 +388,11 @@ bool CourtHistoryWindow::enterField(int field, bool moveOn)
     if (field == kBAC) {
         const QString bac = txtBAC->text().trimmed();
         if (!GoodBAC(bac))
-            return refuse(kDataEntryError,
-                          QStringLiteral("Enter a number between 0 and 1 including the decimal, R for Refused or N "
-                                         "for not available. Press Enter to continue."),
-                          false);
+            return refuse(
+                kDataEntryError,
+                QStringLiteral("Enter a number between 0 and 1 including the decimal, R for Refused or N "
+                               "for not available. Press Enter to continue."),
+                false);
         txtBAC->setText(bac.size() == 1 ? bac.toUpper() : bac);
         return accept();
     }
@@ -395,10 +400,11 @@ bool CourtHistoryWindow::enterField(int field, bool moveOn)
         const QString date = mebDUIDATE->text().trimmed().toUpper();
         if (date.startsWith(QLatin1Char('N')) || GoodDate(date, DateVariant::ArrestDate))
             return accept();
-        return refuse(kTitle,
-                      QStringLiteral("Enter date of arrest month, day, year as mm/dd/yyyy or N for Not Available. "
-                                     "Press Enter to continue."),
-                      false);
+        return refuse(
+            kTitle,
+            QStringLiteral("Enter date of arrest month, day, year as mm/dd/yyyy or N for Not Available. "
+                           "Press Enter to continue."),
+            false);
     }
     if (isYesNo(field)) {
         QString text = textOf(field);
@@ -407,14 +413,15 @@ bool CourtHistoryWindow::enterField(int field, bool moveOn)
         if (valid)
             return accept();
         return refuse(kDataEntryError,
-                      QStringLiteral("Type 1 for Yes, 2 for No or N/A for Not Available, then press Enter."), true);
+                      QStringLiteral("Type 1 for Yes, 2 for No or N/A for Not Available, then press Enter."),
+                      true);
     }
     // The counts.
     const QString count = textOf(field).trimmed();
     if (!GoodCount(count))
         return refuse(kDataEntryError, kCountMessage, true);
     editOf(field)->setText(count.compare(QLatin1String("n"), Qt::CaseInsensitive) == 0 ? QStringLiteral("N")
-                                                                                          : count);
+                                                                                       : count);
     return accept();
 }
 
@@ -496,9 +503,9 @@ void CourtHistoryWindow::informationOk()
 {
     if (m_closing)
         return;
-    static const int kOrder[] = {kBAC,      kNumDUISchools, kLifetimeDUI, kALCArrests, kDUIReduced, kPast5ALC,
-                                 kPast5DRG, kPast5ATF,      kPast5MV,     kAccident,   kReduced,    kDUIPending,
-                                 kSuspended, kDUISchools,   kDUIDate};
+    static const int kOrder[] = {kBAC,      kNumDUISchools, kLifetimeDUI, kALCArrests, kDUIReduced,
+                                 kPast5ALC, kPast5DRG,      kPast5ATF,    kPast5MV,    kAccident,
+                                 kReduced,  kDUIPending,    kSuspended,   kDUISchools, kDUIDate};
     for (int field : kOrder)
         if (!enterField(field, false))
             return;

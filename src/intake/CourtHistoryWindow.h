@@ -39,7 +39,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum FieldIndex {
+    enum FieldIndex
+    {
         kArrestReason,
         kBAC,
         kDUIDate,

@@ -36,8 +36,8 @@ protected:
 private:
     struct Slot
     {
-        QChar kind;     // '?', '#', 'A' or 0 for a fixed character
-        QChar fixed;    // the fixed character
+        QChar kind;  // '?', '#', 'A' or 0 for a fixed character
+        QChar fixed; // the fixed character
         bool upper = false;
     };
     bool fits(const Slot& slot, QChar ch) const;

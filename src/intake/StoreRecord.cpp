@@ -19,7 +19,8 @@ bool storeClientWithRetry(QWidget* parent, ClientTable& table, int n)
             text = QStringLiteral("Data disk not found!\n\nInsert data disk in drive A to continue.");
             break;
         case FileError::WriteProtected:
-            text = QStringLiteral("Data disk write protected!\n\nSet the data disk to writable and replace in drive.");
+            text = QStringLiteral(
+                "Data disk write protected!\n\nSet the data disk to writable and replace in drive.");
             break;
         default:
             messages().stop(parent, title, QStringLiteral("Error: ") + result.message);

@@ -44,7 +44,8 @@ void AnswerGridModel::build(const QVector<QPair<int, int>>& itemsAndTypes)
 {
     clear();
     for (const auto& [id, type] : itemsAndTypes) {
-        auto it = std::find_if(m_grids.begin(), m_grids.end(), [type](const Grid& g) { return g.type == type; });
+        auto it =
+            std::find_if(m_grids.begin(), m_grids.end(), [type](const Grid& g) { return g.type == type; });
         if (it == m_grids.end()) {
             Grid g;
             g.type = type;

@@ -16,13 +16,14 @@ class AnswerGridModel
 public:
     struct Grid
     {
-        int type = 0;          // item type 0 to 5
-        int choices = 2;       // answer columns
-        QVector<int> itemIds;  // row r (from 1) holds itemIds[r - 1]
+        int type = 0;         // item type 0 to 5
+        int choices = 2;      // answer columns
+        QVector<int> itemIds; // row r (from 1) holds itemIds[r - 1]
     };
 
     // What a key did; the screen beeps on Beep and redraws otherwise.
-    enum class Outcome {
+    enum class Outcome
+    {
         Ignored,      // nothing changed
         Moved,        // the cursor moved within the grid
         Recorded,     // a digit was stored and the cursor moved down

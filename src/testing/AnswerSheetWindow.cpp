@@ -66,11 +66,13 @@ AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* p
         m_ready = m_model.gridCount() > 0;
     }
     if (!m_ready)
-        m_error = bank.errorString().isEmpty() ? QStringLiteral("The item bank holds no items.") : bank.errorString();
+        m_error = bank.errorString().isEmpty() ? QStringLiteral("The item bank holds no items.")
+                                               : bank.errorString();
 
     m_choices = new MenuChoicePanel(
         {{QStringLiteral("Save"), QStringLiteral("SAVE data, close this window and return to Main Menu")},
-         {QStringLiteral("Cancel"), QStringLiteral("DISCARD data, close this window and return to Main Menu")},
+         {QStringLiteral("Cancel"),
+          QStringLiteral("DISCARD data, close this window and return to Main Menu")},
          {QString(), QString()}},
         this, Qt::Horizontal);
     m_choices->setChoiceVisible(2, false);
@@ -140,8 +142,8 @@ void AnswerSheetWindow::buildGrids()
         const int rowHeight = fontMetrics().height() + 4;
         table->verticalHeader()->setDefaultSectionSize(rowHeight);
         table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        table->setFixedWidth(labelWidth + spec.choices * answerWidth + table->verticalScrollBar()->sizeHint().width() +
-                             2 * table->frameWidth() + 2);
+        table->setFixedWidth(labelWidth + spec.choices * answerWidth +
+                             table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth() + 2);
         table->setFixedHeight(kVisibleRows * rowHeight + table->horizontalHeader()->sizeHint().height() +
                               2 * table->frameWidth() + 2);
         table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -274,7 +276,8 @@ void AnswerSheetWindow::handleGridKey(int g, QKeyEvent* event)
         break;
     }
     const QString typed = event->text();
-    if (typed.size() == 1 && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (typed.size() == 1 && typed.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         apply(m_model.typeChar(typed.at(0)), fromGrid, fromRow);
 }
 

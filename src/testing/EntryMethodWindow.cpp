@@ -54,9 +54,11 @@ EntryMethodWindow::EntryMethodWindow(QWidget* parent) : ScreenWindow(parent)
     fraSelectMethod->setObjectName(QStringLiteral("fraSelectMethod"));
     m_choices = new MenuChoicePanel(
         {{QStringLiteral("Administer Test to Client"),
-          QStringLiteral("Onscreen Presentation. Enter client information then present the test on the computer.")},
+          QStringLiteral(
+              "Onscreen Presentation. Enter client information then present the test on the computer.")},
          {QStringLiteral("Enter Test Data from Answer Sheet"),
-          QStringLiteral("Paper-Pencil Presentation. Manually enter test information from completed answer sheet.")},
+          QStringLiteral(
+              "Paper-Pencil Presentation. Manually enter test information from completed answer sheet.")},
          {QStringLiteral("Scan Answer Sheet"),
           QStringLiteral("Optical Scanner Presentation. Scan completed answer sheet.")},
          {QStringLiteral("Cancel New Client Entry"),
@@ -167,9 +169,10 @@ void EntryMethodWindow::onScreenRoad()
             state.clients().blankCurrent();
             state.clients().setCurrentClient(1);
         }
-        messages().information(this, QStringLiteral("Veltrana"),
-                               QStringLiteral("The on-screen test is not available. The client was not added.\n"
-                                              "Use \"Enter Test Data from Answer Sheet\" instead."));
+        messages().information(
+            this, QStringLiteral("Veltrana"),
+            QStringLiteral("The on-screen test is not available. The client was not added.\n"
+                           "Use \"Enter Test Data from Answer Sheet\" instead."));
     }
     done(QDialog::Accepted);
 }

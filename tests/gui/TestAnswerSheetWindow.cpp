@@ -33,7 +33,8 @@ private:
     {
         ClientTable& t = appState().clients();
         t.setCurrentClient(t.recordCount() + 1);
-        t.slot(t.currentClient()) = makeClient("  Ann ", "Lee", "0", "0", QString(kItemCount, QLatin1Char('0')));
+        t.slot(t.currentClient()) =
+            makeClient("  Ann ", "Lee", "0", "0", QString(kItemCount, QLatin1Char('0')));
     }
     QString cellText(AnswerSheetWindow& w, int grid, int row, int column)
     {
@@ -66,8 +67,9 @@ private slots:
         QCOMPARE(w->grid(0)->item(0, 1)->background().color(), QColor(0, 255, 255));
         pressKey(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("grdResponses_1"));
-        QCOMPARE(w->findChild<QLabel*>("MsgPanel")->text(),
-                 QStringLiteral("0=No answer, 1=Rare/Never, 2=Sometimes, 3=Often, 4=Very Often, Tab=Next grid"));
+        QCOMPARE(
+            w->findChild<QLabel*>("MsgPanel")->text(),
+            QStringLiteral("0=No answer, 1=Rare/Never, 2=Sometimes, 3=Often, 4=Very Often, Tab=Next grid"));
         // No cyan row in a grid without the focus.
         QCOMPARE(w->grid(0)->item(0, 1)->background().color(), QColor(255, 255, 255));
         pressKey(Qt::Key_Tab);
@@ -236,7 +238,8 @@ private slots:
         w->save();
         QVERIFY(QDir().rename(folder + "-away", folder));
         QCOMPARE(fx.messages.last().title, QStringLiteral("Data Disk Error"));
-        QCOMPARE(fx.messages.last().text, QStringLiteral("Data disk not found!\n\nInsert data disk in drive A to continue."));
+        QCOMPARE(fx.messages.last().text,
+                 QStringLiteral("Data disk not found!\n\nInsert data disk in drive A to continue."));
         QVERIFY(w->isVisible());
         QCOMPARE(appState().clients().recordCount(), 1);
         QCOMPARE(appState().clients().slot(2).value(Field::Answers), QString(kItemCount, QLatin1Char('0')));

@@ -103,8 +103,9 @@ private slots:
             QCOMPARE(fx.messages.shown().size(), 0);
         } else {
             QCOMPARE(focusName(), QStringLiteral("mebDateOfBirth"));
-            QCOMPARE(fx.messages.last().text, QStringLiteral("Enter date of birth month, day, year as mm/dd/yyyy or "
-                                                              "N for Not Available. Press Enter to continue."));
+            QCOMPARE(fx.messages.last().text,
+                     QStringLiteral("Enter date of birth month, day, year as mm/dd/yyyy or "
+                                    "N for Not Available. Press Enter to continue."));
             QCOMPARE(fx.messages.last().icon, QMessageBox::Critical);
         }
     }
@@ -165,8 +166,9 @@ private slots:
         pressKey(Qt::Key_Return);
         QCOMPARE(focusName(), accepted ? QStringLiteral("txtAge") : QStringLiteral("txtSSNLast4"));
         if (!accepted)
-            QCOMPARE(fx.messages.last().text,
-                     QStringLiteral("Social Security Number must be 4 numeric digits. Press Enter to continue."));
+            QCOMPARE(
+                fx.messages.last().text,
+                QStringLiteral("Social Security Number must be 4 numeric digits. Press Enter to continue."));
     }
 
     void fixedListsByTyping()
@@ -184,8 +186,9 @@ private slots:
         QCOMPARE(field<QComboBox>(*w, "cmbMarital")->currentText(), QString());
         QCOMPARE(fx.messages.beeps(), 1);
         pressKey(Qt::Key_Return);
-        QCOMPARE(fx.messages.last().text, QStringLiteral("Press down arrow key to select marital status. Press Enter "
-                                                         "to continue."));
+        QCOMPARE(fx.messages.last().text,
+                 QStringLiteral("Press down arrow key to select marital status. Press Enter "
+                                "to continue."));
     }
 
     void agencyTypeAhead()
@@ -206,7 +209,8 @@ private slots:
         typeKeys("x");
         QCOMPARE(fx.messages.beeps(), 1);
         QCOMPARE(fx.messages.last().text,
-                 QStringLiteral("Type agency code or use arrow keys to select from list. Press Enter to continue."));
+                 QStringLiteral(
+                     "Type agency code or use arrow keys to select from list. Press Enter to continue."));
         // The buffer was emptied: the next digits start a new search.
         QTRY_COMPARE(focusName(), QStringLiteral("cmbAgency"));
         typeKeys("7");
@@ -258,7 +262,8 @@ private slots:
         auto w = open(false);
         focusAndType(*w, "txtFirstName", "Ann");
         w->informationOk();
-        QCOMPARE(fx.messages.last().text, QStringLiteral("Enter client's last name. Press Enter to continue."));
+        QCOMPARE(fx.messages.last().text,
+                 QStringLiteral("Enter client's last name. Press Enter to continue."));
         QCOMPARE(focusName(), QStringLiteral("txtLastName"));
         QVERIFY(w->isVisible());
         QVERIFY(!appState().continueFlag);
@@ -311,9 +316,10 @@ private slots:
         QCOMPARE(w->editCount(), 3);
         QVERIFY(w->fieldsLocked());
         QTRY_COMPARE(fx.messages.last().title, QStringLiteral("Edit Limit Reached"));
-        QCOMPARE(fx.messages.last().text, QStringLiteral("This client's information has been edited\n3 times already. "
-                                                         "Further editing of this\ninformation is no longer "
-                                                         "permitted."));
+        QCOMPARE(fx.messages.last().text,
+                 QStringLiteral("This client's information has been edited\n3 times already. "
+                                "Further editing of this\ninformation is no longer "
+                                "permitted."));
         QVERIFY(!field<QWidget>(*w, "txtAge")->isEnabled());
         QTRY_COMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
         // The third change stays and is stored with the edit count.
@@ -333,8 +339,9 @@ private slots:
         const QByteArray before = fx.recordsBytes();
         auto w = open(true);
         QCOMPARE(fx.messages.last().title, QStringLiteral("Edit Limit Reached"));
-        QCOMPARE(fx.messages.last().text, QStringLiteral("This client's information has been changed 3 times.\nNo "
-                                                         "further editing is permitted. Press Enter to continue."));
+        QCOMPARE(fx.messages.last().text,
+                 QStringLiteral("This client's information has been changed 3 times.\nNo "
+                                "further editing is permitted. Press Enter to continue."));
         QVERIFY(w->fieldsLocked());
         QCOMPARE(w->findChild<QLabel*>("MsgPanel")->text(),
                  QStringLiteral("No further editing permitted. Press Enter to save and continue."));

@@ -86,7 +86,8 @@ private slots:
         } else {
             QCOMPARE(focusName(), QStringLiteral("txtBAC"));
             QCOMPARE(fx.messages.last().title, QStringLiteral("Data Entry Error"));
-            QVERIFY(fx.messages.last().text.startsWith("Enter a number between 0 and 1 including the decimal"));
+            QVERIFY(
+                fx.messages.last().text.startsWith("Enter a number between 0 and 1 including the decimal"));
         }
     }
 
@@ -141,8 +142,9 @@ private slots:
         pressKey(Qt::Key_Return);
         QCOMPARE(focusName(), accepted ? QStringLiteral("txtALCArrests") : QStringLiteral("txtLifetimeDUI"));
         if (!accepted) {
-            QCOMPARE(fx.messages.last().text, QStringLiteral("Type a number from 0 to 99 or N for Not Available. "
-                                                             "Press Enter to continue."));
+            QCOMPARE(fx.messages.last().text,
+                     QStringLiteral("Type a number from 0 to 99 or N for Not Available. "
+                                    "Press Enter to continue."));
             QCOMPARE(fx.messages.beeps(), 1);
         }
     }
@@ -203,7 +205,8 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("cmbArrestReason"));
         typeKeys("1");
         pressKey(Qt::Key_Tab);
-        for (const char* entry : {".09", "03/15/2024", "2", "2", "1", "2", "1", "3", "1", "0", "0", "n", "0", "1", "2"}) {
+        for (const char* entry :
+             {".09", "03/15/2024", "2", "2", "1", "2", "1", "3", "1", "0", "0", "n", "0", "1", "2"}) {
             typeKeys(QString::fromLatin1(entry));
             pressKey(Qt::Key_Return);
         }

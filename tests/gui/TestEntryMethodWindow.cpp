@@ -35,7 +35,8 @@ private:
     static void confirmClientInfo(QDialog& d)
     {
         QTRY_COMPARE(focusName(), QStringLiteral("txtFirstName"));
-        for (const char* entry : {"Cy", "Dunn", "", "N", "0000", "29", "N", "1", "1", "1", "1", "01", "001"}) {
+        for (const char* entry :
+             {"Cy", "Dunn", "", "N", "0000", "29", "N", "1", "1", "1", "1", "01", "001"}) {
             typeKeys(QString::fromLatin1(entry));
             pressKey(Qt::Key_Return);
         }
@@ -48,14 +49,19 @@ private:
         QTRY_COMPARE(focusName(), QStringLiteral("cmbArrestReason"));
         typeKeys("1");
         pressKey(Qt::Key_Tab);
-        for (const char* entry : {"n", "N", "1", "2", "2", "2", "2", "0", "1", "0", "0", "0", "0", "0", "0"}) {
+        for (const char* entry :
+             {"n", "N", "1", "2", "2", "2", "2", "0", "1", "0", "0", "0", "0", "0", "0"}) {
             typeKeys(QString::fromLatin1(entry));
             pressKey(Qt::Key_Return);
         }
         qobject_cast<CourtHistoryWindow*>(&d)->informationOk();
         QVERIFY(!d.isVisible());
     }
-    static void cancelWindow(QDialog& d) { pressKey(Qt::Key_Escape); QVERIFY(!d.isVisible()); }
+    static void cancelWindow(QDialog& d)
+    {
+        pressKey(Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+    }
     void choose(EntryMethodWindow& w, int index)
     {
         w.choices()->focusChoice(0);
@@ -73,13 +79,15 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Entry Method"));
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
         auto* help = w->findChild<QLabel*>("MsgPanel");
-        QCOMPARE(help->text(), QStringLiteral("Onscreen Presentation. Enter client information then present the test "
-                                              "on the computer."));
+        QCOMPARE(help->text(),
+                 QStringLiteral("Onscreen Presentation. Enter client information then present the test "
+                                "on the computer."));
         QVERIFY(w->findChild<QWidget*>("shpMenuChoice_0"));
         QVERIFY(!w->findChild<QLabel*>("lblClientName")->isVisible());
         pressKey(Qt::Key_Down);
-        QCOMPARE(help->text(), QStringLiteral("Paper-Pencil Presentation. Manually enter test information from "
-                                              "completed answer sheet."));
+        QCOMPARE(help->text(),
+                 QStringLiteral("Paper-Pencil Presentation. Manually enter test information from "
+                                "completed answer sheet."));
         QCOMPARE(w->findChild<QPushButton*>("cmdMenuChoice_1")->font().bold(), true);
         QCOMPARE(w->findChild<QPushButton*>("cmdMenuChoice_0")->font().bold(), false);
         QVERIFY(w->isVisible()); // Down pressed nothing
