@@ -110,6 +110,11 @@ void MediaSoundPlayer::stop()
     m_player->setSource(QUrl());
 }
 
+bool MediaSoundPlayer::isPlaying() const
+{
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
 void MediaSoundPlayer::log(const QString& event, const QString& path) const
 {
     if (m_logPath.isEmpty())

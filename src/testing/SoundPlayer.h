@@ -55,6 +55,10 @@ public:
     void play(const QString& path) override;
     void stop() override;
 
+    // The file playing or about to play (empty when stopped or silent).
+    QString currentFile() const { return m_current; }
+    bool isPlaying() const;
+
     // Selects the GStreamer backend unless the user chose one; must run before
     // the first use of Qt Multimedia in the process.
     static void selectBackend();
