@@ -8,6 +8,19 @@ namespace veltrana::cli {
 
 namespace {
 
+// Names come from the records file as they are; control characters (a
+// scrambled "x" becomes DEL, for instance) are shown as "?" so that they
+// cannot drive the terminal.
+QString printable(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return out;
+}
+
 int runList(const QStringList& args, Io& io)
 {
     QCommandLineParser parser;
@@ -27,8 +40,8 @@ int runList(const QStringList& args, Io& io)
 
     for (int n = 1; n <= folder.table.recordCount(); ++n) {
         const ClientRecord& record = folder.table.slot(n);
-        io.out << n << '-' << ProperCase(record.value(Field::LastName)).trimmed() << ", "
-               << ProperCase(record.value(Field::FirstName)).trimmed() << '\n';
+        io.out << n << '-' << printable(ProperCase(record.value(Field::LastName)).trimmed()) << ", "
+               << printable(ProperCase(record.value(Field::FirstName)).trimmed()) << '\n';
     }
     return kExitOk;
 }

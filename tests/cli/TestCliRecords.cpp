@@ -294,3 +294,30 @@ TEST(CliConvertEarlier, ConvertsAnEarlierFolderWithTheGivenAgency)
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.out.contains(QStringLiteral("nothing to convert")));
 }
+
+TEST(CliList, ControlCharactersInNamesAreShownAsQuestionMarks)
+{
+    auto program = makeProgramDir();
+    auto data = makeDataDir(QStringLiteral("records/three-clients"));
+    QByteArray bytes = readAll(records(*data));
+    // "x" scrambles to DEL; an escape sequence could come from a damaged file.
+    bytes.replace(0, 5, QByteArray("\x1b[2J\x7f"));
+    ASSERT_TRUE(writeAll(records(*data), bytes));
+    const CliRun run = runCli({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
+                               QStringLiteral("--program-dir"), program->path()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("1-Lee, ?[2j?\n"))) << run.out.toStdString();
+}
+
+TEST(CliScrambleNames, AnEmptyDataFolderHasNothingToDelete)
+{
+    auto program = makeProgramDir();
+    auto data = makeDataDir();
+    ASSERT_TRUE(writeAll(dataFile(data->path(), datafiles::kMarker), "FL-TAV2\r\n"));
+    const CliRun run =
+        runCli({QStringLiteral("scramble-names"), QStringLiteral("--yes"), QStringLiteral("--data-dir"),
+                data->path(), QStringLiteral("--program-dir"), program->path()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Database empty.\n"));
+    EXPECT_EQ(QFileInfo(records(*data)).size(), 0);
+}

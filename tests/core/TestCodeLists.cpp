@@ -47,6 +47,17 @@ TEST(AgencyList, ReadsHeaderCountAndPairs)
     EXPECT_EQ(list.nameOf(10), QString());
 }
 
+TEST(AgencyList, TheAgencyBoxOf32EntriesShowsEntriesPastTheCountAsZeros)
+{
+    AgencyList list;
+    ASSERT_TRUE(list.parse(agencyFile(25, 25), QStringLiteral("agency.txt")).ok());
+    QStringList box;
+    for (int i = 1; i <= kAgencyBoxEntries; ++i)
+        box << list.entryText(i);
+    EXPECT_EQ(box.filter(QStringLiteral("-Agency ")).size(), 25);
+    EXPECT_EQ(box.mid(25), QStringList(7, QStringLiteral("000-")));
+}
+
 TEST(AgencyList, FreeFormatFieldsMayShareLinesAndQuotesHoldCommas)
 {
     const QByteArray text = "Header\n3\n"
