@@ -124,58 +124,66 @@ QString htmlToText(const QString& html)
     return out;
 }
 
+namespace {
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
 QStringList wrapText(const QString& text, int width)
 {
     QStringList lines;
-    QString line;
-    line.reserve(width);
-    const QStringView all(text);
+    const char16_t* const data = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
     qsizetype from = 0;
-    while (from <= all.size()) {
-        qsizetype to = all.indexOf(QLatin1Char('\n'), from);
-        if (to < 0)
-            to = all.size();
-        const QStringView paragraph = all.mid(from, to - from);
-        from = to + 1;
+    while (from <= size) {
+        qsizetype to = from;
+        while (to < size && data[to] != u'\n')
+            ++to;
 
-        line.clear();
+        // Words of the paragraph [from, to) into lines.
+        QString line;
+        line.reserve(width);
         int pendingBlanks = 0;
         bool any = false;
-        qsizetype i = 0;
-        const qsizetype n = paragraph.size();
-        while (i < n) {
-            if (paragraph[i].isSpace()) {
-                int run = 0;
-                while (i < n && paragraph[i].isSpace()) {
-                    ++run;
-                    ++i;
-                }
-                pendingBlanks = std::min(run, 2);
+        qsizetype i = from;
+        while (i < to) {
+            if (isBlank(data[i])) {
+                qsizetype j = i;
+                while (j < to && isBlank(data[j]))
+                    ++j;
+                pendingBlanks = j - i >= 2 ? 2 : 1;
+                i = j;
                 continue;
             }
             qsizetype j = i;
-            while (j < n && !paragraph[j].isSpace())
+            while (j < to && !isBlank(data[j]))
                 ++j;
-            QStringView word = paragraph.mid(i, j - i);
+            QStringView word(data + i, j - i);
             i = j;
             any = true;
             if (!line.isEmpty() && line.size() + pendingBlanks + word.size() <= width) {
-                for (int b = 0; b < pendingBlanks; ++b)
-                    line += QLatin1Char(' ');
-                line += word;
+                line.append(QLatin1String("  ", pendingBlanks));
+                line.append(word);
             } else {
-                if (!line.isEmpty())
-                    lines << line;
+                if (!line.isEmpty()) {
+                    lines.append(line);
+                    line.clear();
+                }
                 while (word.size() > width) {
-                    lines << word.left(width).toString();
+                    lines.append(word.left(width).toString());
                     word = word.mid(width);
                 }
-                line = word.toString();
+                line.append(word);
             }
             pendingBlanks = 0;
         }
         if (!line.isEmpty() || !any)
-            lines << line;
+            lines.append(line);
+        from = to + 1;
     }
     return lines;
 }
