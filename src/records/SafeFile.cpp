@@ -40,15 +40,17 @@ bool writeFully(int fd, const char* data, qsizetype size)
 // Opens a new file in `folder` that nobody else sees until it is linked:
 // O_TMPFILE where the file system has it (nothing is left behind by a crash),
 // else a uniquely named file that is removed on failure.
-int openTemporary(const QByteArray& folder, const QByteArray& base, QByteArray& namedPath, mode_t mode)
+int openTemporary(const QByteArray& folder, const QByteArray& base, QByteArray& namedPath, mode_t mode,
+                  bool allowUnnamed)
 {
+    (void)allowUnnamed;
 #ifdef O_TMPFILE
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const int fd = !allowUnnamed ? -1 : ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) {
         namedPath.clear();
         return fd;
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    if (allowUnnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return -1;
 #endif
     QByteArray pattern = folder + "/." + base + ".XXXXXX";
@@ -139,7 +141,17 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes)
     return FileResult::success();
 }
 
+namespace {
+FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, bool allowUnnamed);
+}
+
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    return writeFileAtomically(path, bytes, true);
+}
+
+namespace {
+FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, bool allowUnnamed)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
@@ -170,7 +182,7 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
     }
 
     QByteArray namedPath;
-    const int fd = openTemporary(folder, base, namedPath, mode);
+    const int fd = openTemporary(folder, base, namedPath, mode, allowUnnamed);
     if (fd < 0)
         return fileResultFromErrno(errno, path, QStringLiteral("write"));
 
@@ -192,8 +204,14 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
         // Give the unnamed file a name beside the target, then rename it over.
         const QByteArray link = uniqueLinkName(folder, base);
         const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, link.constData(), AT_SYMLINK_FOLLOW) != 0)
-            return fail(errno);
+        if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, link.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            const int err = errno;
+            ::close(fd);
+            // Without /proc the unnamed file cannot be linked: use a named one.
+            if (err == ENOENT || err == EPERM || err == EOPNOTSUPP || err == EXDEV)
+                return writeFileAtomically(path, bytes, false);
+            return fileResultFromErrno(err, path, QStringLiteral("write"));
+        }
         namedPath = link;
     }
     if (::close(fd) != 0) {
@@ -214,6 +232,7 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
     }
     return FileResult::success();
 }
+} // namespace
 
 FileResult copyFileAtomically(const QString& from, const QString& to)
 {
