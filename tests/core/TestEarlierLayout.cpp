@@ -9,6 +9,13 @@
 
 #include <QFileInfo>
 
+#include <csignal>
+#include <iostream>
+#include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace veltrana;
@@ -100,4 +107,52 @@ TEST(EarlierLayout, AgencyNumbersAreWrittenWithoutLeadingZeros)
     const QByteArray earlier(209, ' ');
     EXPECT_EQ(convertEarlierRecord(earlier, 5).value(Field::AgencyCode), QStringLiteral("5  "));
     EXPECT_EQ(convertEarlierRecord(earlier, 150).value(Field::AgencyCode), QStringLiteral("150"));
+}
+
+TEST(EarlierLayout, KillingTheUpdateAtAnyMomentLeavesTheOldFolderOrTheConvertedOne)
+{
+    auto program = makeProgramDir();
+    auto source = makeDataDir(QStringLiteral("records/earlier-two"));
+    const QByteArray earlier = readAll(dataFile(source->path(), datafiles::kRecords));
+    QByteArray converted;
+    ASSERT_TRUE(convertEarlierBytes(earlier, 10, converted, QStringLiteral("x")).ok());
+    std::mt19937 random(99);
+    int oldSeen = 0;
+    int newSeen = 0;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        auto data = makeDataDir(QStringLiteral("records/earlier-two"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::usleep(static_cast<useconds_t>(random() % 3000));
+            const FileResult result = convertEarlierLayout(data->path(), 10, program->path());
+            ::_exit(result.ok() ? 0 : 1);
+        }
+        ::usleep(static_cast<useconds_t>(random() % 6000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        }
+
+        ClientTable table;
+        AgencyList agencies;
+        CountyList counties;
+        const QByteArray now = readAll(dataFile(data->path(), datafiles::kRecords));
+        const DataFolderCheck check =
+            validateDataFolder(data->path(), program->path(), table, agencies, counties);
+        ASSERT_TRUE(check.valid()) << check.problems().join(QLatin1Char('\n')).toStdString();
+        if (now == earlier) {
+            EXPECT_TRUE(check.updateNeeded) << "attempt " << attempt;
+            ++oldSeen;
+        } else {
+            ASSERT_EQ(now, converted)
+                << "attempt " << attempt << ": neither the old nor the converted records";
+            EXPECT_FALSE(check.updateNeeded);
+            EXPECT_EQ(table.recordCount(), 2);
+            ++newSeen;
+        }
+    }
+    std::cout << "old folder " << oldSeen << " times, converted " << newSeen << " times\n";
 }
