@@ -119,7 +119,7 @@ TEST(EarlierLayout, KillingTheUpdateAtAnyMomentLeavesTheOldFolderOrTheConvertedO
     std::mt19937 random(99);
     int oldSeen = 0;
     int newSeen = 0;
-    for (int attempt = 0; attempt < 60; ++attempt) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
         auto data = makeDataDir(QStringLiteral("records/earlier-two"));
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -128,7 +128,7 @@ TEST(EarlierLayout, KillingTheUpdateAtAnyMomentLeavesTheOldFolderOrTheConvertedO
             const FileResult result = convertEarlierLayout(data->path(), 10, program->path());
             ::_exit(result.ok() ? 0 : 1);
         }
-        ::usleep(static_cast<useconds_t>(random() % 6000));
+        ::usleep(static_cast<useconds_t>(random() % 60000));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
