@@ -65,7 +65,8 @@ QString decodeReference(const QString& name)
                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
             return QString(QChar(kC1[code - 0x80]));
         }
-        return QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        const char32_t character = code;
+        return QString::fromUcs4(&character, 1);
     }
     return kNamed.value(name);
 }
