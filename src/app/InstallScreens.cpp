@@ -3,6 +3,8 @@
 
 #include "intake/ClientInfoWindow.h"
 #include "intake/CourtHistoryWindow.h"
+#include "supervisor/SupervisorOptionsWindow.h"
+#include "supervisor/UpdateDataWindow.h"
 #include "testing/AnswerSheetWindow.h"
 #include "testing/EntryMethodWindow.h"
 #include "ui/AppState.h"
@@ -28,6 +30,15 @@ void installScreens(ScreenRouter& router)
     };
     router.entryMethod = [](QWidget* parent) {
         EntryMethodWindow w(parent);
+        messages().runModal(w);
+    };
+    router.supervisorOptions = [](QWidget* parent) {
+        SupervisorOptionsWindow w(appState(), parent);
+        messages().runModal(w);
+    };
+    router.agencyUpdate = [](QWidget* parent) {
+        AppState& s = appState();
+        UpdateDataWindow w(s.dataFolder(), s.programFolder(), s.agencies(), s.clients(), parent);
         messages().runModal(w);
     };
 }
