@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# A client takes the whole on-screen test in English and in Spanish on a real
+# X server, with the keyboard only (xdotool), answering with a fixed pattern;
+# the stored answer string must match the pattern, and the secret-code prompt
+# must follow the test until the right code is typed. Then the English test is
+# taken again with a PulseAudio null sink: the sound files of the item bank
+# must be opened in the order the client meets them, reach the sink, and the
+# test must still complete; the first two runs have no sound server at all
+# and complete silently.
+#
+# Environment: VELTRANA_BUILD_DIR (default: build) names the build folder.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
+[ -d "$BUILD" ] || { echo "onscreen-test: no build folder $BUILD"; exit 1; }
+BUILD="$(cd "$BUILD" && pwd)"
+HOST="$BUILD/bin/gui_TestPresentQAHost"
+PROGRAM_BUILT="$BUILD/program"
+DISPLAY_NUMBER="${VELTRANA_E2E_DISPLAY:-:93}"
+SECRET="K"
+
+for tool in Xvfb xdotool sqlite3; do
+  command -v "$tool" >/dev/null || { echo "onscreen-test: $tool is not installed"; exit 1; }
+done
+[ -x "$HOST" ] || { echo "onscreen-test: $HOST is not built"; exit 1; }
+[ -f "$PROGRAM_BUILT/tav.db" ] || { echo "onscreen-test: $PROGRAM_BUILT/tav.db is not built"; exit 1; }
+
+WORK="$(mktemp -d /tmp/veltrana-onscreen.XXXXXX)"
+XVFB_PID=""
+HOST_PID=""
+PULSE_PID=""
+cleanup() {
+  [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null || true
+  [ -n "$PULSE_PID" ] && kill "$PULSE_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  if [ -n "${VELTRANA_E2E_KEEP:-}" ]; then echo "onscreen-test: files kept in $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "onscreen-test: FAILED: $*"
+  exit 1
+}
+
+Xvfb "$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+export DISPLAY="$DISPLAY_NUMBER"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
+
+# Waits for a visible window whose title matches the regular expression and
+# gives it the keyboard focus (there is no window manager).
+focus_window() {
+  local wid
+  wid="$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | tail -1)" || fail "no window \"$1\""
+  xdotool windowfocus --sync "$wid"
+  echo "$wid"
+}
+
+keys() {
+  xdotool key --delay "${KEY_DELAY:-25}" "$@"
+}
+
+# The answer pattern: item n takes choice 1 + n mod (its number of choices).
+choice_of() {
+  local item=$1
+  if [ "$item" -le 84 ]; then echo $((1 + item % 2)); else echo $((1 + item % 4)); fi
+}
+
+# Takes the test in language $1; $2 = pattern ("pattern" or "first").
+take_test() {
+  local language=$1 pattern=$2
+  local title note final
+  if [ "$language" = Spanish ]; then
+    title='^Presentación de preguntas$'; note='^Nota de Presentación$'; final='^Nota de Presentacion$'
+  else
+    title='^Question Presentation$'; note='^Presentation Note$'; final='^Presentation Note$'
+  fi
+
+  RUN=$((${RUN:-0} + 1))
+  local program="$WORK/program-$RUN" data="$WORK/data-$RUN"
+  mkdir -p "$program" "$data"
+  # The settings and item bank are copied (the host writes the secret code into
+  # the settings); the sounds are shared with the build.
+  find "$PROGRAM_BUILT" -maxdepth 1 -type f -exec cp {} "$program/" \;
+  ln -s "$PROGRAM_BUILT/TAVTEST" "$program/TAVTEST"
+  cp "$ROOT/tests/fixtures/onscreen/Data501.TAV" "$data/"
+  local before
+  before="$(stat -c %s "$data/Data501.TAV")"
+
+  QT_QPA_PLATFORM=xcb VELTRANA_E2E_PROGRAM="$program" VELTRANA_E2E_DATA="$data" \
+    VELTRANA_E2E_SECRET="$SECRET" VELTRANA_E2E_RESULT="$WORK/result-$language" \
+    "$HOST" runRoadForScript >"$WORK/host-$language.log" 2>&1 &
+  HOST_PID=$!
+
+  focus_window '^Select Presentation Language$' >/dev/null
+  if [ "$language" = Spanish ]; then keys Down Return; else keys Return; fi
+  focus_window '^Veltrana$' >/dev/null
+  keys Return
+
+  local test_wid expected="" item choice downs
+  test_wid="$(focus_window "$title")"
+  keys Return Return # general and section 1 instructions
+  for item in $(seq 1 124); do
+    if [ "$pattern" = first ]; then choice=1; else choice=$(choice_of "$item"); fi
+    expected+="$choice"
+    downs=()
+    for _ in $(seq "$choice"); do downs+=(Down); done
+    keys "${downs[@]}" Return
+    sleep "${ITEM_PAUSE:-0}"
+    if [ "$item" = 84 ] || [ "$item" = 106 ]; then
+      focus_window "$note" >/dev/null
+      keys Return
+      sleep 0.3
+      xdotool windowfocus --sync "$test_wid"
+      keys Return # section instructions
+    elif [ "$item" = 124 ]; then
+      focus_window "$final" >/dev/null
+      keys Return
+    fi
+  done
+
+  # The computer goes back to staff only with the secret code: a cancelled
+  # prompt comes back.
+  focus_window '^Secret Code$' >/dev/null
+  keys Escape
+  sleep 0.5
+  kill -0 "$HOST_PID" 2>/dev/null || fail "$language: the program went on without the secret code"
+  focus_window '^Secret Code$' >/dev/null
+  xdotool type --delay 40 "$(echo "$SECRET" | tr 'A-Z' 'a-z')"
+  keys Return Return
+  for _ in $(seq 100); do kill -0 "$HOST_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$HOST_PID" 2>/dev/null && fail "$language: the secret code did not end the hand-back"
+  wait "$HOST_PID" || { cat "$WORK/host-$language.log"; fail "$language: the host reported a failure"; }
+  HOST_PID=""
+
+  grep -qx "continue=1" "$WORK/result-$language" || fail "$language: the test did not complete"
+  grep -qx "count=3" "$WORK/result-$language" || fail "$language: the record count did not grow"
+  grep -qx "answers=$expected" "$WORK/result-$language" || {
+    cat "$WORK/result-$language"; echo "expected $expected"; fail "$language: stored answers differ"; }
+  local after stored
+  after="$(stat -c %s "$data/Data501.TAV")"
+  [ "$after" -eq $((before + 291)) ] || fail "$language: Data501.TAV is $after bytes, expected $((before + 291))"
+  stored="$(tail -c 291 "$data/Data501.TAV" | cut -c166-289)"
+  [ "$stored" = "$expected" ] || fail "$language: the file holds $stored"
+  echo "onscreen-test: $language test taken, answers stored: $expected"
+}
+
+take_test English pattern
+take_test Spanish pattern
+
+# --- With a sound server: a null sink started here, private to this test.
+if ! command -v pulseaudio >/dev/null; then
+  echo "onscreen-test: pulseaudio is not installed; the sound run is skipped"
+  exit 0
+fi
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m700 "$XDG_RUNTIME_DIR"
+pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit >"$WORK/pulse.log" 2>&1 &
+PULSE_PID=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/pulse/native" ] || fail "the PulseAudio server did not start"
+pactl list short sinks | grep -q . || fail "no sink on the PulseAudio server"
+
+export VELTRANA_SOUND_LOG="$WORK/sound.log"
+rm -f "$VELTRANA_SOUND_LOG"
+# Watch the sink while the test runs: the stream of the player must show up.
+(for _ in $(seq 600); do pactl list short sink-inputs >>"$WORK/sink-inputs.log" 2>/dev/null; sleep 0.2; done) &
+WATCH_PID=$!
+KEY_DELAY=40 ITEM_PAUSE=0.25 take_test English first
+kill "$WATCH_PID" 2>/dev/null || true
+
+# Expected order of the files opened: the instructions, then for each item its
+# question and the first choice; the section instructions after items 84 and
+# 106. Short names stand for the common answer words.
+sound_name() {
+  local n
+  n="$(echo "$1" | sed 's/^ *//; s/ *$//')"
+  case "$(echo "$n" | tr 'a-z' 'A-Z')" in
+    "") echo "" ;;
+    T) echo True.wav ;; F) echo False.wav ;; Y) echo Yes.wav ;; N) echo No.wav ;;
+    *) echo "$n.wav" ;;
+  esac
+}
+expected_sounds() {
+  echo Inst0.wav
+  echo Inst1.wav
+  sqlite3 -separator '|' "$PROGRAM_BUILT/tav.db" "SELECT ID, QuestionAudio, ChoiceAudio1 FROM English" |
+    while IFS='|' read -r id question choice; do
+      [ "$id" = 85 ] && echo Inst2.wav
+      [ "$id" = 107 ] && echo Inst3.wav
+      sound_name "$question"
+      sound_name "$choice"
+    done
+}
+expected_sounds | grep -v '^$' >"$WORK/sounds-expected"
+grep '^open ' "$VELTRANA_SOUND_LOG" | sed 's|.*/||' >"$WORK/sounds-opened"
+if ! diff -u "$WORK/sounds-expected" "$WORK/sounds-opened" >"$WORK/sounds.diff"; then
+  head -40 "$WORK/sounds.diff"
+  fail "the sounds opened differ from the item bank's order"
+fi
+grep '^open ' "$VELTRANA_SOUND_LOG" | grep -q "/TAVTEST/sound/English/" || fail "sounds not taken from the English folder"
+played="$(grep -c '^playing ' "$VELTRANA_SOUND_LOG" || true)"
+[ "$played" -ge 10 ] || fail "only $played sounds reached the sink"
+grep -q '^playing .*/Inst0.wav$' "$VELTRANA_SOUND_LOG" || fail "the general instructions were not heard"
+grep -q . "$WORK/sink-inputs.log" || fail "no stream ever reached the PulseAudio sink"
+echo "onscreen-test: with sound: $(wc -l <"$WORK/sounds-opened") files opened in order, $played heard through the null sink"
+echo "onscreen-test: passed"
