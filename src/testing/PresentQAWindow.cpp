@@ -80,6 +80,8 @@ bool PresentQAWindow::isSpanish() const
 void PresentQAWindow::buildWindow()
 {
     auto* root = new QVBoxLayout(this);
+    // The window keeps the screen's size; the texts are sized to fit it.
+    root->setSizeConstraint(QLayout::SetNoConstraint);
     root->setContentsMargins(kOuterMargin, kOuterMargin, kOuterMargin, kOuterMargin);
     root->setSpacing(kOuterMargin);
 
@@ -239,6 +241,8 @@ void PresentQAWindow::showEvent(QShowEvent* event)
         // The client's texts are large: the window takes the whole screen.
         if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
             const QRect area = s->availableGeometry();
+            // Never larger than the screen: the texts are sized to fit it.
+            setMaximumSize(area.size());
             setGeometry(area);
         }
     }
@@ -322,15 +326,16 @@ void PresentQAWindow::onInstructionsKey()
         PlaySoundFile(QStringLiteral("Inst1"));
         return;
     }
+    // One screen at a time: both at once would not fit the window.
     m_instructionsShowing = false;
     m_quiet = true;
+    m_fraInstructions->hide();
     m_frQandA->show();
     m_fraQuestions->show();
     m_fraAnswer->show();
     m_quiet = false;
     m_helpLine->setText(questionHelp());
     focusQuestion();
-    m_fraInstructions->hide();
 }
 
 void PresentQAWindow::GetNextQuestion()
@@ -751,10 +756,7 @@ void PresentQAWindow::fitClientFont()
     const int fixed =
         3 * kOuterMargin + frameTitles + helpLine + questionChrome + maxChoices * perChoice + 12;
 
-    int chosen = kMinClientPixels;
-    int questionHeight = 0;
-    int answerHeight = 0;
-    for (int px = kMaxClientPixels; px >= kMinClientPixels; --px) {
+    const auto textHeights = [&](int px) {
         QFont f = font();
         f.setPixelSize(px);
         QFont bold = f;
@@ -768,28 +770,49 @@ void PresentQAWindow::fitClientFont()
                     a = std::max(a, wrappedHeight(bold, answerWidth, answer));
             }
         }
+        return std::pair{q, a};
+    };
+    const auto apply = [&](int px, int questionHeight, int answerHeight) {
+        QFont clientFont = font();
+        clientFont.setPixelSize(px);
+        clientFont.setBold(false);
+        m_txtQuestion->setFont(clientFont);
+        m_txtQuestion->setFixedHeight(questionHeight + questionChrome + 4);
+        for (size_t i = 0; i < m_txtButtonText.size(); ++i) {
+            QLabel* text = m_txtButtonText[i];
+            QFont f = clientFont;
+            f.setBold(text->font().bold());
+            text->setFont(f);
+            text->setFixedHeight(answerHeight + 2 * kLabelPad + 2);
+            m_choices->button(static_cast<int>(i))
+                ->setFixedHeight(answerHeight + 2 * (kLabelPad + kButtonPad) + 2);
+        }
+    };
+    // Height the question screen needs with the most choices any item has,
+    // measured on the laid-out frames.
+    const auto required = [&] {
+        const int panel = m_choices->panel(0)->minimumSizeHint().height();
+        const int answerChrome =
+            m_fraAnswer->minimumSizeHint().height() - m_choices->minimumSizeHint().height();
+        return 3 * kOuterMargin + helpLine + m_fraQuestions->minimumSizeHint().height() + kOuterMargin +
+               answerChrome + maxChoices * panel + (maxChoices - 1) * kChoiceSpacing;
+    };
+
+    // A first guess from the text sizes, then smaller until the frames fit.
+    int chosen = kMinClientPixels;
+    for (int px = kMaxClientPixels; px >= kMinClientPixels; --px) {
+        const auto [q, a] = textHeights(px);
         chosen = px;
-        questionHeight = q;
-        answerHeight = a;
         if (fixed + q + maxChoices * a <= height())
             break;
     }
-
-    m_clientFontPixels = chosen;
-    QFont clientFont = font();
-    clientFont.setPixelSize(chosen);
-    clientFont.setBold(false);
-    m_txtQuestion->setFont(clientFont);
-    m_txtQuestion->setFixedHeight(questionHeight + questionChrome + 4);
-    for (size_t i = 0; i < m_txtButtonText.size(); ++i) {
-        QLabel* text = m_txtButtonText[i];
-        QFont f = clientFont;
-        f.setBold(text->font().bold());
-        text->setFont(f);
-        text->setFixedHeight(answerHeight + 2 * kLabelPad + 2);
-        m_choices->button(static_cast<int>(i))
-            ->setFixedHeight(answerHeight + 2 * (kLabelPad + kButtonPad) + 2);
+    for (;; --chosen) {
+        const auto [q, a] = textHeights(chosen);
+        apply(chosen, q, a);
+        if (chosen <= kMinClientPixels || required() <= height())
+            break;
     }
+    m_clientFontPixels = chosen;
 
     // The instructions use the largest size up to the client size at which
     // the longest of them fits; a longer one scrolls.
