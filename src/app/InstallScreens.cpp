@@ -7,6 +7,7 @@
 #include "supervisor/UpdateDataWindow.h"
 #include "testing/AnswerSheetWindow.h"
 #include "testing/EntryMethodWindow.h"
+#include "testing/OnScreenTestRoad.h"
 #include "ui/AppState.h"
 #include "ui/MessageService.h"
 
@@ -28,6 +29,8 @@ void installScreens(ScreenRouter& router)
         AnswerSheetWindow w(appState().itemDatabasePath(), parent);
         messages().runModal(w);
     };
+    // "Administer Test to Client": language choice, the test, the hand-back.
+    installOnScreenTestRoad();
     router.entryMethod = [](QWidget* parent) {
         EntryMethodWindow w(parent);
         messages().runModal(w);
