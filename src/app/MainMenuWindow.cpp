@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace veltrana {
@@ -60,9 +61,11 @@ MainMenuWindow::MainMenuWindow(AppState& state, QWidget* parent) : QMainWindow(p
     m_names->setObjectName(QStringLiteral("lbNameDisplay"));
     m_names->setAccessibleName(QStringLiteral("Client List"));
     m_names->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_names->setMinimumSize(280, 260);
+    m_names->setMinimumSize(240, 180);
     // The list keeps its own font and colours while its frame is highlighted.
-    m_names->setFont(m_names->font());
+    QFont listFont = m_names->font();
+    listFont.setBold(false);
+    m_names->setFont(listFont);
     m_names->setPalette(QApplication::palette(m_names));
     m_names->installEventFilter(this);
     connect(m_names, &QListWidget::itemSelectionChanged, this, &MainMenuWindow::selectionChanged);
@@ -92,7 +95,11 @@ MainMenuWindow::MainMenuWindow(AppState& state, QWidget* parent) : QMainWindow(p
 
     setTabOrder(m_choices->button(kHighestChoice), m_names);
     buildMenus();
-    resize(760, 560);
+    // A comfortable size that still fits small or highly scaled screens.
+    QSize size(760, 560);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size);
 }
 
 void MainMenuWindow::buildMenus()
