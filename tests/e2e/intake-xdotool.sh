@@ -77,7 +77,7 @@ start_program() {
 
 stop_program() {
     focus_window Veltrana
-    keys Down Down Down Return          # "Exit Application" (from "Add New Client")
+    keys Down Down Return               # "Exit Application" (from "Add New Client")
     for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
     kill "$APP_PID" 2>/dev/null || true
     wait "$APP_PID" 2>/dev/null || true
