@@ -17,7 +17,14 @@ BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
 BUILD="$(cd "$BUILD" && pwd)"
 HOST="$BUILD/bin/gui_TestPresentQAHost"
 PROGRAM_BUILT="$BUILD/program"
-DISPLAY_NUMBER="${VELTRANA_E2E_DISPLAY:-:93}"
+# A display number of its own: the first free one from :117 on.
+DISPLAY_NUMBER="${VELTRANA_E2E_DISPLAY:-}"
+if [ -z "$DISPLAY_NUMBER" ]; then
+  for n in $(seq 117 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then DISPLAY_NUMBER=":$n"; break; fi
+  done
+fi
+[ -n "$DISPLAY_NUMBER" ] || { echo "onscreen-test: no free X display number"; exit 1; }
 SECRET="K"
 
 for tool in Xvfb xdotool sqlite3; do
@@ -162,7 +169,7 @@ pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit >"$WORK/pulse.log"
 PULSE_PID=$!
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/pulse/native" ] || fail "the PulseAudio server did not start"
-pactl list short sinks | grep -q . || fail "no sink on the PulseAudio server"
+[ -n "$(pactl list short sinks)" ] || fail "no sink on the PulseAudio server"
 
 export VELTRANA_SOUND_LOG="$WORK/sound.log"
 rm -f "$VELTRANA_SOUND_LOG"
@@ -201,7 +208,8 @@ if ! diff -u "$WORK/sounds-expected" "$WORK/sounds-opened" >"$WORK/sounds.diff";
   head -40 "$WORK/sounds.diff"
   fail "the sounds opened differ from the item bank's order"
 fi
-grep '^open ' "$VELTRANA_SOUND_LOG" | grep -q "/TAVTEST/sound/English/" || fail "sounds not taken from the English folder"
+grep '^open ' "$VELTRANA_SOUND_LOG" >"$WORK/opened-paths"
+grep -qv "/TAVTEST/sound/English/" "$WORK/opened-paths" && fail "sounds taken from outside the English folder"
 played="$(grep -c '^playing ' "$VELTRANA_SOUND_LOG" || true)"
 [ "$played" -ge 10 ] || fail "only $played sounds reached the sink"
 grep -q '^playing .*/Inst0.wav$' "$VELTRANA_SOUND_LOG" || fail "the general instructions were not heard"
