@@ -107,14 +107,10 @@ bool UpdateDataWindow::eventFilter(QObject* watched, QEvent* event)
         m_cmbAgency->lineEdit()->selectAll();
         m_helpLine->setText(agencyMessage());
     }
-    if (inBox && event->type() == QEvent::KeyPress && watched == m_cmbAgency->lineEdit())
+    // The box passes keys on to its line edit without filtering them again,
+    // so a key is handled wherever it arrives first.
+    if (inBox && event->type() == QEvent::KeyPress)
         return agencyKey(static_cast<QKeyEvent*>(event));
-    // Tab is seen by the box itself before the focus moves.
-    if (watched == m_cmbAgency && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier)
-            return agencyKey(key);
-    }
     return ScreenWindow::eventFilter(watched, event);
 }
 
@@ -180,7 +176,11 @@ void UpdateDataWindow::refuseAgency()
 {
     messages().beep();
     messages().stop(this, kTitle, agencyMessage());
+    // Back in the field after the message, as on gaining the focus: the
+    // whole text is selected and the next digit starts a new search.
     m_cmbAgency->setFocus();
+    m_cmbAgency->lineEdit()->selectAll();
+    m_typed.clear();
 }
 
 bool UpdateDataWindow::chosenAgency(int* number) const
