@@ -2,8 +2,16 @@
 // The multi-client print run: the temp copies in the order of printing, what
 // reaches the printer, cancelling between clients, and a printer failure that
 // stops the run and names the clients printed.
+#include "../fixtures/supervisor/SupervisorFixture.h"
 #include "TestSupport.h"
 #include "supervisor/BatchPrintRun.h"
+#include "supervisor/PrintSelectedWindow.h"
+#include "ui/HelpLine.h"
+#include "ui/MenuChoicePanel.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -47,6 +55,8 @@ private slots:
     void cancelBetweenClients_data();
     void cancelBetweenClients();
     void missingReportFileStopsBeforePrinting();
+    void selectionWindowPrintsClientsTwoAndFive();
+    void selectionWindowWithNothingSelected();
 };
 
 void TestSupervisorBatchPrint::tempCopiesFollowTheOrderOfPrinting()
@@ -160,6 +170,88 @@ void TestSupervisorBatchPrint::missingReportFileStopsBeforePrinting()
     QCOMPARE(outcome.status, BatchPrintRun::Status::Failed);
     QCOMPARE(prints, 0);
     QVERIFY2(outcome.error.contains(QStringLiteral("REPORT.PRN")), qPrintable(outcome.error));
+}
+
+namespace {
+
+QList<ClientRecord> fiveClients()
+{
+    return {test::supervisorClient("Ann", "Lee"), test::supervisorClient("Bo", "Dahl"),
+            test::supervisorClient("Cy", "Dunn"), test::supervisorClient("Di", "Ames"),
+            test::supervisorClient("Ed", "Moss")};
+}
+
+} // namespace
+
+// Through the window as a person: the instructions, the list, clients 2 and
+// 5 selected with the keyboard, "Print Selected".
+void TestSupervisorBatchPrint::selectionWindowPrintsClientsTwoAndFive()
+{
+    test::SupervisorFixture fx(fiveClients());
+    QTemporaryDir pdfDir;
+    qputenv("VELTRANA_PRINT_PDF_DIR", pdfDir.path().toLocal8Bit());
+    PrintSelectedWindow w(appState());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Print Selected Reports"));
+    const QStringList lines = w.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"))
+                                  ->toPlainText()
+                                  .split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 18); // 17 lines, each ended by a line break
+    QCOMPARE(lines.at(0), QStringLiteral("- Select the client names of the"));
+    QCOMPARE(lines.at(1), QStringLiteral(" reports you want to print by"));
+    QCOMPARE(lines.at(16), QStringLiteral(" return to the Main Menu."));
+    QListWidget* list = w.list();
+    QCOMPARE(list->count(), 5);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("2-Dahl, Bo"));
+    QCOMPARE(test::focusedName(), QStringLiteral("lbNameDisplay"));
+    QCOMPARE(w.findChild<HelpLine*>()->text(),
+             QStringLiteral("Use up or down arrow keys or mouse to select client."));
+    QVERIFY(list->item(0)->isSelected());
+    QVERIFY(w.choices()->isChoiceEnabled(0));
+
+    test::press(Qt::Key_Space); // unselect client 1
+    QVERIFY(!w.choices()->isChoiceEnabled(0));
+    test::press(Qt::Key_Down);
+    test::press(Qt::Key_Space); // client 2
+    test::press(Qt::Key_Down);
+    test::press(Qt::Key_Down);
+    test::press(Qt::Key_Down);
+    test::press(Qt::Key_Space); // client 5
+    QCOMPARE(list->selectedItems().size(), 2);
+    w.choices()->focusChoice(0);
+    test::press(Qt::Key_Return);
+    qunsetenv("VELTRANA_PRINT_PDF_DIR");
+
+    QVERIFY(!w.isVisible());
+    const QString program = fx.programFolder();
+    QVERIFY(test::readAll(BatchPrintRun::tempPath(program, 1)).contains("Dahl"));
+    QVERIFY(test::readAll(BatchPrintRun::tempPath(program, 2)).contains("Moss"));
+    QVERIFY(!QFile::exists(BatchPrintRun::tempPath(program, 3)));
+    QCOMPARE(QDir(pdfDir.path()).entryList(QDir::Files).size(), 2);
+    QVERIFY(fx.messages.shown().isEmpty());
+    QCOMPARE(appState().clients().currentClient(), 5);
+}
+
+void TestSupervisorBatchPrint::selectionWindowWithNothingSelected()
+{
+    test::SupervisorFixture fx(fiveClients());
+    QTemporaryDir pdfDir;
+    qputenv("VELTRANA_PRINT_PDF_DIR", pdfDir.path().toLocal8Bit());
+    PrintSelectedWindow w(appState());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    test::press(Qt::Key_Space); // client 1 unselected: nothing is selected
+    // "Print Selected" cannot be pressed; "Return to Main Menu" closes.
+    QVERIFY(!w.choices()->isChoiceEnabled(0));
+    w.choices()->button(0)->click();
+    QVERIFY(w.isVisible());
+    w.choices()->focusChoice(2);
+    test::press(Qt::Key_Return);
+    qunsetenv("VELTRANA_PRINT_PDF_DIR");
+    QVERIFY(!w.isVisible());
+    QVERIFY(QDir(pdfDir.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(!QFile::exists(BatchPrintRun::tempPath(fx.programFolder(), 1)));
 }
 
 QTEST_MAIN(TestSupervisorBatchPrint)
