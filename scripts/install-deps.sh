@@ -9,7 +9,7 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio pulseaudio
   fonts-dejavu-core fonts-liberation espeak-ng sox
   xvfb xauth xdotool x11-apps imagemagick poppler-utils
-  cups cups-client cups-pdf clang libclang-rt-14-dev chromium time hyperfine
+  cups cups-client cups-pdf clang libclang-rt-14-dev chromium time hyperfine bc
 )
 missing=()
 for p in "${packages[@]}"; do
