@@ -15,32 +15,23 @@ using namespace veltrana::test;
 
 namespace {
 
-struct CliRun
+// The tests choose the program folder themselves, never through the
+// environment variable of the shell that runs them.
+QProcessEnvironment cleanEnvironment()
 {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runProgram(const QString& program, const QStringList& args)
-{
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QString::fromLatin1(kProgramFolderVariable));
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return env;
 }
 
-CliRun runCli(const QStringList& args)
+CliRun runClean(const QString& program, const QStringList& args)
 {
-    return runProgram(QStringLiteral(VELTRANA_CLI), args);
+    return test::runProgram(program, args, {}, cleanEnvironment());
+}
+
+CliRun runCliClean(const QStringList& args)
+{
+    return runClean(QStringLiteral(VELTRANA_CLI), args);
 }
 
 QString records(const QTemporaryDir& dir)
@@ -53,13 +44,13 @@ QString records(const QTemporaryDir& dir)
 bool privateMountsWork()
 {
     static const bool works =
-        runProgram(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}).exitCode == 0;
+        runClean(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}).exitCode == 0;
     return works;
 }
 
 CliRun runWithPrivateMounts(const QString& script)
 {
-    return runProgram(QStringLiteral("unshare"),
+    return runClean(QStringLiteral("unshare"),
                       {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script});
 }
 
@@ -69,7 +60,7 @@ TEST(CliList, PrintsTheClientListAsTheMainMenuShowsIt)
 {
     auto program = makeProgramDir();
     auto data = makeDataDir(QStringLiteral("records/three-clients"));
-    const CliRun run = runCli({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
+    const CliRun run = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
                                QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("1-Lee, Ann\n2-Núñez, María\n3-Mcdonald, Teodor\n"));
@@ -81,7 +72,7 @@ TEST(CliList, AnEmptyDataDiskListsNothing)
     auto program = makeProgramDir();
     auto data = makeDataDir();
     ASSERT_TRUE(writeAll(dataFile(data->path(), datafiles::kMarker), "FL-TAV2\r\n"));
-    const CliRun run = runCli({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
+    const CliRun run = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
                                QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
@@ -120,7 +111,7 @@ TEST(CliList, FoldersThatFailValidationPrintTheReasonAndExitNonZero)
         QDir().mkpath(folder);
         c.prepare(folder);
         const QByteArray before = readAll(dataFile(folder, datafiles::kRecords));
-        const CliRun run = runCli({QStringLiteral("list"), QStringLiteral("--data-dir"), folder,
+        const CliRun run = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), folder,
                                    QStringLiteral("--program-dir"), program->path()});
         EXPECT_EQ(run.exitCode, 1) << c.name;
         EXPECT_TRUE(run.out.isEmpty()) << c.name;
@@ -152,19 +143,19 @@ TEST(CliList, AWriteProtectedDataDiskIsReported)
 TEST(CliCommands, HelpAndBadArguments)
 {
     for (const char* command : {"list", "demo", "scramble-names", "convert-earlier"}) {
-        const CliRun help = runCli({QString::fromLatin1(command), QStringLiteral("--help")});
+        const CliRun help = runCliClean({QString::fromLatin1(command), QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << command;
         EXPECT_TRUE(help.out.contains(QStringLiteral("--data-dir"))) << command;
-        const CliRun bad = runCli({QString::fromLatin1(command), QStringLiteral("--no-such-option")});
+        const CliRun bad = runCliClean({QString::fromLatin1(command), QStringLiteral("--no-such-option")});
         EXPECT_EQ(bad.exitCode, 2) << command;
         EXPECT_FALSE(bad.err.isEmpty()) << command;
-        const CliRun missing = runCli({QString::fromLatin1(command)});
+        const CliRun missing = runCliClean({QString::fromLatin1(command)});
         EXPECT_EQ(missing.exitCode, 2) << command;
         EXPECT_TRUE(missing.err.contains(QStringLiteral("--data-dir")) ||
                     missing.err.contains(QStringLiteral("--")))
             << command;
     }
-    const CliRun top = runCli({QStringLiteral("--help")});
+    const CliRun top = runCliClean({QStringLiteral("--help")});
     EXPECT_EQ(top.exitCode, 0);
     for (const char* command : {"list", "demo", "scramble-names", "convert-earlier"})
         EXPECT_TRUE(top.out.contains(QString::fromLatin1(command))) << command;
@@ -177,12 +168,12 @@ TEST(CliDemo, CreatesAReproducibleDataFolderThatLists)
     const QString a = data->path() + QStringLiteral("/a");
     const QString b = data->path() + QStringLiteral("/b");
     for (const QString& folder : {a, b}) {
-        const CliRun run = runCli({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
+        const CliRun run = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
                                    QStringLiteral("--data-dir"), folder});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
     EXPECT_EQ(readAll(dataFile(a, datafiles::kRecords)), readAll(dataFile(b, datafiles::kRecords)));
-    const CliRun list = runCli({QStringLiteral("list"), QStringLiteral("--data-dir"), a,
+    const CliRun list = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), a,
                                 QStringLiteral("--program-dir"), program->path()});
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
     const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -192,13 +183,13 @@ TEST(CliDemo, CreatesAReproducibleDataFolderThatLists)
 
     // A folder with clients is never overwritten; a bad count is a usage error.
     const QByteArray before = readAll(dataFile(a, datafiles::kRecords));
-    const CliRun again = runCli({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
+    const CliRun again = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
                                  QStringLiteral("--data-dir"), a});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("already holds client records")))
         << again.err.toStdString();
     EXPECT_EQ(readAll(dataFile(a, datafiles::kRecords)), before);
-    const CliRun tooMany = runCli({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
+    const CliRun tooMany = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
                                    QStringLiteral("--data-dir"), data->path() + QStringLiteral("/c"),
                                    QStringLiteral("--clients"), QStringLiteral("52")});
     EXPECT_EQ(tooMany.exitCode, 2);
@@ -211,12 +202,12 @@ TEST(CliScrambleNames, NeedsConfirmationThenDeletesEveryName)
     const QByteArray before = readAll(records(*data));
     const QStringList base{QStringLiteral("scramble-names"), QStringLiteral("--data-dir"), data->path(),
                            QStringLiteral("--program-dir"), program->path()};
-    const CliRun unconfirmed = runCli(base);
+    const CliRun unconfirmed = runCliClean(base);
     EXPECT_EQ(unconfirmed.exitCode, 2);
     EXPECT_TRUE(unconfirmed.err.contains(QStringLiteral("--yes")));
     EXPECT_EQ(readAll(records(*data)), before);
 
-    const CliRun run = runCli(base + QStringList{QStringLiteral("--yes")});
+    const CliRun run = runCliClean(base + QStringList{QStringLiteral("--yes")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Process complete."))) << run.out.toStdString();
     const QByteArray after = readAll(records(*data));
@@ -227,7 +218,7 @@ TEST(CliScrambleNames, NeedsConfirmationThenDeletesEveryName)
         EXPECT_EQ(after.mid(n * 291 + 51, 239), before.mid(n * 291 + 51, 239)) << n;
     }
     EXPECT_EQ(after.left(3), QByteArray("duu")) << "ann";
-    const CliRun again = runCli(base + QStringList{QStringLiteral("--yes")});
+    const CliRun again = runCliClean(base + QStringList{QStringLiteral("--yes")});
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_EQ(readAll(records(*data)), after);
 }
@@ -240,7 +231,7 @@ TEST(CliScrambleNames, AFullDiskLeavesTheRecordsFileIntact)
     // write check's small file fits, a second copy of the records does not.
     auto program = makeProgramDir();
     auto source = makeDataDir();
-    const CliRun demo = runCli({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
+    const CliRun demo = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
                                 QStringLiteral("--data-dir"), source->path(), QStringLiteral("--clients"),
                                 QStringLiteral("51")});
     ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
@@ -272,25 +263,25 @@ TEST(CliConvertEarlier, ConvertsAnEarlierFolderWithTheGivenAgency)
                            QStringLiteral("--agency")};
 
     for (const char* bad : {"998", "abc"}) {
-        const CliRun run = runCli(base + QStringList{QString::fromLatin1(bad)});
+        const CliRun run = runCliClean(base + QStringList{QString::fromLatin1(bad)});
         EXPECT_EQ(run.exitCode, 2) << bad;
         EXPECT_FALSE(run.err.isEmpty()) << bad;
         EXPECT_EQ(readAll(records(*data)), earlier) << bad;
         EXPECT_FALSE(QFileInfo::exists(dataFile(data->path(), datafiles::kAgencyCopy))) << bad;
     }
 
-    const CliRun run = runCli(base + QStringList{QStringLiteral("37")});
+    const CliRun run = runCliClean(base + QStringList{QStringLiteral("37")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("037-"))) << run.out.toStdString();
     EXPECT_EQ(QFileInfo(records(*data)).size(), 2 * 291);
     EXPECT_EQ(readAll(dataFile(data->path(), datafiles::kEarlierCopy)), earlier);
 
-    const CliRun list = runCli({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
+    const CliRun list = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
                                 QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_EQ(list.out, QStringLiteral("1-, Gorvane pell\n2-, Ilsa brenmoor\n"));
 
-    const CliRun again = runCli(base + QStringList{QStringLiteral("37")});
+    const CliRun again = runCliClean(base + QStringList{QStringLiteral("37")});
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.out.contains(QStringLiteral("nothing to convert")));
 }
@@ -303,7 +294,7 @@ TEST(CliList, ControlCharactersInNamesAreShownAsQuestionMarks)
     // "x" scrambles to DEL; an escape sequence could come from a damaged file.
     bytes.replace(0, 5, QByteArray("\x1b[2J\x7f"));
     ASSERT_TRUE(writeAll(records(*data), bytes));
-    const CliRun run = runCli({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
+    const CliRun run = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
                                QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("1-Lee, ?[2j?\n"))) << run.out.toStdString();
@@ -315,7 +306,7 @@ TEST(CliScrambleNames, AnEmptyDataFolderHasNothingToDelete)
     auto data = makeDataDir();
     ASSERT_TRUE(writeAll(dataFile(data->path(), datafiles::kMarker), "FL-TAV2\r\n"));
     const CliRun run =
-        runCli({QStringLiteral("scramble-names"), QStringLiteral("--yes"), QStringLiteral("--data-dir"),
+        runCliClean({QStringLiteral("scramble-names"), QStringLiteral("--yes"), QStringLiteral("--data-dir"),
                 data->path(), QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Database empty.\n"));

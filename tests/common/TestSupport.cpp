@@ -82,3 +82,33 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace veltrana::test
+
+#include <QProcess>
+
+namespace veltrana::test {
+
+CliRun runProgram(const QString& program, const QStringList& args, const QByteArray& input,
+                  const QProcessEnvironment& environment, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
+    CliRun run;
+    if (!process.waitForStarted(timeoutMs))
+        return run;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace veltrana::test

@@ -29,3 +29,34 @@ QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
 
 } // namespace veltrana::test
+
+#include <QProcessEnvironment>
+#include <QStringList>
+
+namespace veltrana::test {
+
+// Exit code and output of a program run by a test. exitCode is -1 when the
+// program crashed, could not start or did not finish in time.
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs `program` with `args` as a user would, writing `input` to its
+// standard input and closing it.
+CliRun runProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                  int timeoutMs = 120000);
+
+#ifdef VELTRANA_CLI
+// Runs veltrana-cli.
+inline CliRun runCli(const QStringList& args, const QByteArray& input = {},
+                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    return runProgram(QStringLiteral(VELTRANA_CLI), args, input, environment);
+}
+#endif
+
+} // namespace veltrana::test
