@@ -15,10 +15,16 @@ scripts/build.sh asan
 
 # End-to-end scripts (real X server, print queue, audio sink, headless
 # browser): each tests/e2e/*.sh runs on its own and must exit 0.
+passed=0
 failed=0
 for script in tests/e2e/*.sh; do
   [ -e "$script" ] || continue
   echo "=== e2e: $script"
-  if bash "$script"; then echo "=== e2e passed: $script"; else echo "=== e2e FAILED: $script"; failed=1; fi
+  if bash "$script"; then
+    echo "=== e2e passed: $script"; passed=$((passed + 1))
+  else
+    echo "=== e2e FAILED: $script"; failed=$((failed + 1))
+  fi
 done
-exit $failed
+echo "e2e: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
