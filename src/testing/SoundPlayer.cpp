@@ -62,29 +62,48 @@ bool MediaSoundPlayer::open()
         log(QStringLiteral("no-device"), {});
         return false;
     }
-    m_player = new QMediaPlayer(this);
     m_output = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
-    m_player->setAudioOutput(m_output);
+    createPlayer();
     if (!m_player->isAvailable()) {
         log(QStringLiteral("no-device"), {});
         return false;
     }
+    m_usable = true;
+    return true;
+}
 
+void MediaSoundPlayer::createPlayer()
+{
+    if (m_player) {
+        // The old pipeline may still report on the file that failed; cut it
+        // off so that nothing it says lands on the next sound.
+        m_player->disconnect(this);
+        m_player->setAudioOutput(nullptr);
+        m_player->deleteLater();
+    }
+    m_player = new QMediaPlayer(this);
+    m_player->setAudioOutput(m_output);
+    m_playerFailed = false;
+
+    QMediaPlayer* player = m_player;
     // A sound that cannot be played is skipped without a word to the client.
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
-        log(QStringLiteral("error"), m_current + QStringLiteral(" (") + text + QLatin1Char(')'));
-        m_current.clear();
-    });
+    connect(player, &QMediaPlayer::errorOccurred, this,
+            [this, player](QMediaPlayer::Error, const QString& text) {
+                if (player != m_player)
+                    return;
+                log(QStringLiteral("error"), m_current + QStringLiteral(" (") + text + QLatin1Char(')'));
+                m_current.clear();
+                // A pipeline that has failed is not trusted with the next file.
+                m_playerFailed = true;
+            });
     // "playing" is logged once the sink has consumed part of the sound, so
     // the log shows what was heard rather than what was asked for.
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-        if (position > 0 && !m_current.isEmpty() && !m_loggedPlaying) {
+    connect(player, &QMediaPlayer::positionChanged, this, [this, player](qint64 position) {
+        if (player == m_player && position > 0 && !m_current.isEmpty() && !m_loggedPlaying) {
             m_loggedPlaying = true;
             log(QStringLiteral("playing"), m_current);
         }
     });
-    m_usable = true;
-    return true;
 }
 
 void MediaSoundPlayer::play(const QString& path)
@@ -94,6 +113,8 @@ void MediaSoundPlayer::play(const QString& path)
     stop();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
+    if (m_playerFailed)
+        createPlayer();
     m_current = path;
     m_loggedPlaying = false;
     log(QStringLiteral("open"), path);

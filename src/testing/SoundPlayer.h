@@ -64,6 +64,7 @@ public:
     static void selectBackend();
 
 private:
+    void createPlayer();
     void log(const QString& event, const QString& path) const;
 
     QMediaPlayer* m_player = nullptr;
@@ -72,6 +73,7 @@ private:
     QString m_logPath;
     bool m_usable = false;
     bool m_loggedPlaying = false;
+    bool m_playerFailed = false;
 };
 
 } // namespace veltrana

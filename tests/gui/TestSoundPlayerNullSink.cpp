@@ -98,6 +98,14 @@ private slots:
 
     void init() { QFile::remove(m_log); }
 
+    // What the player logged, so that a failure on another machine shows
+    // how far the sound got.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "sound log:" << logLines(m_log).join(QStringLiteral(" | "));
+    }
+
     void playsAFileThroughTheSink()
     {
         MediaSoundPlayer player;
