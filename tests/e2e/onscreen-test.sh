@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # A client takes the whole on-screen test in English and in Spanish on a real
-# X server, with the keyboard only (xdotool), answering with a fixed pattern;
+# X server, with the keyboard only (xdotool): staff start the program, choose
+# "Add New Client" and the on-screen test from the main menu, fill in the
+# client information and court history, and the client answers with a fixed
+# pattern;
 # the stored answer string must match the pattern, and the secret-code prompt
 # must follow the test until the right code is typed. Then the English test is
 # taken again with a PulseAudio null sink: the sound files of the item bank
@@ -15,7 +18,8 @@ ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
 [ -d "$BUILD" ] || { echo "onscreen-test: no build folder $BUILD"; exit 1; }
 BUILD="$(cd "$BUILD" && pwd)"
-HOST="$BUILD/bin/gui_TestPresentQAHost"
+APP="$BUILD/bin/veltrana"
+CLI="$BUILD/bin/veltrana-cli"
 PROGRAM_BUILT="$BUILD/program"
 # A display number of its own: the first free one from :117 on.
 DISPLAY_NUMBER="${VELTRANA_E2E_DISPLAY:-}"
@@ -30,15 +34,15 @@ SECRET="K"
 for tool in Xvfb xdotool sqlite3; do
   command -v "$tool" >/dev/null || { echo "onscreen-test: $tool is not installed"; exit 1; }
 done
-[ -x "$HOST" ] || { echo "onscreen-test: $HOST is not built"; exit 1; }
+[ -x "$APP" ] && [ -x "$CLI" ] || { echo "onscreen-test: build $APP and $CLI first"; exit 1; }
 [ -f "$PROGRAM_BUILT/tav.db" ] || { echo "onscreen-test: $PROGRAM_BUILT/tav.db is not built"; exit 1; }
 
 WORK="$(mktemp -d /tmp/veltrana-onscreen.XXXXXX)"
 XVFB_PID=""
-HOST_PID=""
+APP_PID=""
 PULSE_PID=""
 cleanup() {
-  [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null || true
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "$PULSE_PID" ] && kill "$PULSE_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -70,6 +74,29 @@ keys() {
   xdotool key --delay "${KEY_DELAY:-25}" "$@"
 }
 
+# The visible windows whose title matches $1, one id a line.
+visible_windows() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | sort || true
+}
+
+# Waits for a visible window matching $1 that is not among the ids in $2 (the
+# main window and a message box can share a title) and gives it the focus.
+focus_new_window() {
+  local wid=""
+  for _ in $(seq 300); do
+    wid="$(comm -13 <(echo "$2") <(visible_windows "$1") | grep . | tail -1 || true)"
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no new window \"$1\""
+  xdotool windowfocus --sync "$wid"
+  echo "$wid"
+}
+
+# Staff at the keyboard: types each entry of a form followed by Return.
+typed() { xdotool type --delay 20 "$1"; sleep 0.2; }
+entries() { for e in "$@"; do [ -n "$e" ] && typed "$e"; keys Return; sleep 0.2; done; }
+
 # The answer pattern: item n takes choice 1 + n mod (its number of choices).
 choice_of() {
   local item=$1
@@ -89,23 +116,49 @@ take_test() {
   RUN=$((${RUN:-0} + 1))
   local program="$WORK/program-$RUN" data="$WORK/data-$RUN"
   mkdir -p "$program" "$data"
-  # The settings and item bank are copied (the host writes the secret code into
-  # the settings); the sounds are shared with the build.
+  # The settings and item bank are copied (the secret code is set in the
+  # copy); the sounds are shared with the build.
   find "$PROGRAM_BUILT" -maxdepth 1 -type f -exec cp {} "$program/" \;
   ln -s "$PROGRAM_BUILT/TAVTEST" "$program/TAVTEST"
-  cp "$ROOT/tests/fixtures/onscreen/Data501.TAV" "$data/"
+  "$CLI" set-secret-code --program-dir "$program" --code "$SECRET" >/dev/null
+  "$CLI" demo --program-dir "$program" --data-dir "$data" >/dev/null
   local before
   before="$(stat -c %s "$data/Data501.TAV")"
 
-  QT_QPA_PLATFORM=xcb VELTRANA_E2E_PROGRAM="$program" VELTRANA_E2E_DATA="$data" \
-    VELTRANA_E2E_SECRET="$SECRET" VELTRANA_E2E_RESULT="$WORK/result-$language" \
-    "$HOST" runRoadForScript >"$WORK/host-$language.log" 2>&1 &
-  HOST_PID=$!
+  QT_QPA_PLATFORM=xcb "$APP" --program-dir "$program" --data-dir "$data" --splash-ms 1 \
+    >"$WORK/app-$RUN.log" 2>&1 &
+  APP_PID=$!
+  # The splash and the main window share the title: wait for the splash to go.
+  local menu=""
+  for _ in $(seq 150); do
+    menu="$(visible_windows '^Veltrana$')"
+    [ "$(echo "$menu" | grep -c .)" = 1 ] && sleep 0.5 && break
+    sleep 0.2
+  done
+  menu="$(visible_windows '^Veltrana$')"
+  [ "$(echo "$menu" | grep -c .)" = 1 ] || fail "$language: the main menu did not come up"
+  xdotool windowfocus --sync "$menu"
+  sleep 0.3
+  keys Return # "Add New Client" has the focus
+  focus_window '^Entry Method$' >/dev/null
+  sleep 0.3
+  keys Return # the on-screen test has the focus
+
+  focus_window '^Client Information$' >/dev/null
+  sleep 0.3
+  entries "Testa" "Pantalla" "T" "P123456789012" "4455" "37" "11/23/1987" "2" "3" "2" "4" "12" "004"
+  keys Return # Information OK
+  focus_window '^Court History$' >/dev/null
+  sleep 0.3
+  typed "1"; keys Tab
+  entries ".11" "06/30/2024" "2" "2" "2" "1" "2" "0" "1" "0" "0" "0" "0" "1" "2"
+  keys shift+Tab shift+Tab Return # from Arrest reason back to Information OK
 
   focus_window '^Select Presentation Language$' >/dev/null
+  sleep 0.3
   if [ "$language" = Spanish ]; then keys Down Return; else keys Return; fi
-  focus_window '^Veltrana$' >/dev/null
-  keys Return
+  focus_new_window '^Veltrana$' "$menu" >/dev/null
+  keys Return # "Press the Enter key to begin the test."
 
   local test_wid expected="" item choice downs
   test_wid="$(focus_window "$title")"
@@ -134,22 +187,25 @@ take_test() {
   focus_window '^Secret Code$' >/dev/null
   keys Escape
   sleep 0.5
-  kill -0 "$HOST_PID" 2>/dev/null || fail "$language: the program went on without the secret code"
+  kill -0 "$APP_PID" 2>/dev/null || fail "$language: the program went on without the secret code"
   focus_window '^Secret Code$' >/dev/null
   xdotool type --delay 40 "$(echo "$SECRET" | tr 'A-Z' 'a-z')"
   keys Return Return
-  for _ in $(seq 100); do kill -0 "$HOST_PID" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$HOST_PID" 2>/dev/null && fail "$language: the secret code did not end the hand-back"
-  wait "$HOST_PID" || { cat "$WORK/host-$language.log"; fail "$language: the host reported a failure"; }
-  HOST_PID=""
+  # Back at the main menu with the secret code: the program exits from it.
+  sleep 0.5
+  kill -0 "$APP_PID" 2>/dev/null || fail "$language: the program ended after the hand-back"
+  xdotool windowfocus --sync "$menu"
+  sleep 0.3
+  keys Down Down Return # "Exit Application" (from "Add New Client")
+  for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$APP_PID" 2>/dev/null && fail "$language: the main menu did not take the keyboard after the hand-back"
+  wait "$APP_PID" || { cat "$WORK/app-$RUN.log"; fail "$language: the program exited with an error"; }
+  APP_PID=""
 
-  grep -qx "continue=1" "$WORK/result-$language" || fail "$language: the test did not complete"
-  grep -qx "count=3" "$WORK/result-$language" || fail "$language: the record count did not grow"
-  grep -qx "answers=$expected" "$WORK/result-$language" || {
-    cat "$WORK/result-$language"; echo "expected $expected"; fail "$language: stored answers differ"; }
   local after stored
   after="$(stat -c %s "$data/Data501.TAV")"
   [ "$after" -eq $((before + 291)) ] || fail "$language: Data501.TAV is $after bytes, expected $((before + 291))"
+  [ "$(tail -c 291 "$data/Data501.TAV" | cut -c1-5)" = "Testa" ] || fail "$language: the new client's name was not stored"
   stored="$(tail -c 291 "$data/Data501.TAV" | cut -c166-289)"
   [ "$stored" = "$expected" ] || fail "$language: the file holds $stored"
   echo "onscreen-test: $language test taken, answers stored: $expected"
