@@ -5,7 +5,7 @@
 #include "supervisor/DeleteNames.h"
 #include "supervisor/MultiClientPrint.h"
 #include "supervisor/PrintSelectedWindow.h"
-#include "supervisor/ReportWindow.h"
+#include "supervisor/ReportViewer.h"
 #include "testing/VerifyWindow.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
@@ -274,10 +274,12 @@ void SupervisorOptionsWindow::runReportOption()
             return;
         }
         const ClientRecord& record = table.slot(current);
-        ReportWindow window(
-            m_state.programFolder(),
-            record.trimmed(Field::FirstName) + QLatin1Char(' ') + record.trimmed(Field::LastName), this);
-        messages().runModal(window);
+        QString error;
+        if (!showReportWindow(m_state.programFolder(),
+                              record.trimmed(Field::FirstName) + QLatin1Char(' ') +
+                                  record.trimmed(Field::LastName),
+                              this, &error))
+            messages().stop(this, QStringLiteral("Print Report"), error);
         break;
     }
     case 1: {

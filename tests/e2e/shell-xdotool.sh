@@ -101,6 +101,9 @@ keys shift+Tab          # back to the list
 keys Up Up              # client 1
 shot main-menu
 
+# The web engine is not loaded at the main menu.
+grep -q "libQt6WebEngine" "/proc/$APP_PID/maps" && fail "the web engine is loaded before any report is shown"
+
 # 2. About and back: Alt+A is the "&About..." item of the menu bar.
 keys alt+a
 focus_window "About TAV"
@@ -119,6 +122,26 @@ exit_program
 start_program env QT_SCALE_FACTOR=1.5
 sleep 0.3
 shot main-menu-150
+keys alt+x
+exit_program
+
+# 5. The current client's report from Supervisor Options: the web engine is
+#    loaded now, and only now; Close and back to the main menu.
+start_program
+grep -q "libQt6WebEngine" "/proc/$APP_PID/maps" && fail "the web engine is loaded before any report is shown"
+keys Down Return        # "Supervisor Options" (from "Add New Client")
+focus_window "Supervisor Options"
+keys Tab Return         # "Print current client's report", Execute Selection
+focus_window "Secret Code"
+xdotool type --delay 40 "v"; keys Return Return
+focus_window "Client Report"
+grep -q "libQt6WebEngineCore" "/proc/$APP_PID/maps" || fail "the report window is shown without the web engine"
+sleep 1
+shot report
+keys Return             # Close has the focus
+for _ in $(seq 50); do [ "$(visible 'Client Report')" = 0 ] && break; sleep 0.1; done
+[ "$(visible 'Client Report')" = 0 ] || fail "the report window did not close"
+focus_window Veltrana
 keys alt+x
 exit_program
 

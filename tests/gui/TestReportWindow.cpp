@@ -5,7 +5,7 @@
 // dialog, and cancelling either leaves nothing behind.
 #include "../fixtures/supervisor/SupervisorFixture.h"
 
-#include "supervisor/ReportWindow.h"
+#include "supervisor/reportview/ReportWindow.h"
 #include "supervisor/SupervisorOptionsWindow.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"

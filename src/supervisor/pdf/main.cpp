@@ -2,7 +2,7 @@
 // veltrana-pdf INPUT.html OUTPUT.pdf: writes a report page as a PDF through
 // the web engine, without a screen. veltrana-cli starts it for "report --pdf",
 // since the command-line tool itself links no GUI libraries.
-#include "supervisor/ReportPdf.h"
+#include "supervisor/reportview/ReportPdf.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "supervisor/ReportWindow.h"
+#include "supervisor/reportview/ReportWindow.h"
 
 #include "records/ProgramFolder.h"
-#include "supervisor/ReportPdf.h"
+#include "supervisor/reportview/ReportPdf.h"
 #include "ui/FieldHelpers.h"
 #include "ui/MessageService.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "supervisor/ReportPdf.h"
+#include "supervisor/reportview/ReportPdf.h"
 
 #include <QLocale>
 #include <QMarginsF>
