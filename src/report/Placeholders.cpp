@@ -5,6 +5,8 @@
 
 #include "records/FieldChecks.h"
 
+#include <algorithm>
+
 namespace veltrana::report {
 
 namespace {
@@ -87,12 +89,41 @@ std::vector<std::pair<QString, QString>> placeholderTable(const PlaceholderValue
 
 QString replacePlaceholders(QString text, const std::vector<std::pair<QString, QString>>& table)
 {
-    // Every placeholder starts with "<<"; a text without one has nothing to replace.
-    if (!text.contains(QLatin1String("<<")))
+    // One pass over the text: each "<<" that opens a placeholder of the table
+    // is replaced, and the text put in is never searched again, so a
+    // replacement can never bring in a placeholder of its own.
+    // Finds the next "<<" from `from` (a search for one character is much
+    // cheaper than for a string).
+    auto next = [&text](qsizetype from) {
+        for (qsizetype at = text.indexOf(QLatin1Char('<'), from); at >= 0;
+             at = text.indexOf(QLatin1Char('<'), at + 1)) {
+            if (at + 1 < text.size() && text.at(at + 1) == QLatin1Char('<'))
+                return at;
+        }
+        return qsizetype(-1);
+    };
+    qsizetype at = next(0);
+    if (at < 0)
         return text;
-    for (const auto& [placeholder, replacement] : table)
-        text.replace(placeholder, replacement, Qt::CaseSensitive);
-    return text;
+    const QStringView view(text);
+    QString out;
+    out.reserve(text.size() + 256);
+    qsizetype copied = 0;
+    while (at >= 0) {
+        const QStringView rest = view.mid(at);
+        const auto match = std::find_if(table.begin(), table.end(),
+                                        [&](const auto& entry) { return rest.startsWith(entry.first); });
+        if (match == table.end()) {
+            at = next(at + 1);
+            continue;
+        }
+        out.append(view.mid(copied, at - copied));
+        out.append(match->second);
+        copied = at + match->first.size();
+        at = next(copied);
+    }
+    out.append(view.mid(copied));
+    return out;
 }
 
 QString replacePlaceholders(QString text, const PlaceholderValues& values)

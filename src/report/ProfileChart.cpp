@@ -26,13 +26,11 @@ bool isDottedRow(int row)
     return row == 9 || row == 6 || row == 3;
 }
 
-QString repeat(const QString& s, int n)
+// Appends `s` to `line` `n` times.
+void appendRepeated(QString& line, const QString& s, int n)
 {
-    QString out;
-    out.reserve(s.size() * n);
     for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
+        line += s;
 }
 
 std::array<int, 5> chartPercentiles(const ScoreResult& score)
@@ -45,18 +43,24 @@ QString chartRow(int row, const std::array<int, 5>& percentiles, const ChartGlyp
 {
     const bool dotted = isDottedRow(row);
     const QString blank(QLatin1Char(' '));
+    const QString& fill = dotted ? g.dot : blank;
     QString line;
+    line.reserve(160 + 60 * g.dot.size());
     // Margin.
-    line += dotted ? repeat(g.dot, 4) : repeat(blank, 4);
+    appendRepeated(line, fill, 4);
     // Scale label and axis.
-    if (row == 11)
+    if (row == 11) {
         line += QLatin1String("100 |");
-    else if (dotted)
-        line += QString::number(row == 9 ? 90 : row == 6 ? 70 : 40) + g.dot + g.dot + QLatin1Char('|');
-    else if (row == 0)
+    } else if (dotted) {
+        line += QLatin1String(row == 9 ? "90" : row == 6 ? "70" : "40");
+        line += g.dot;
+        line += g.dot;
+        line += QLatin1Char('|');
+    } else if (row == 0) {
         line += QLatin1String("  0 |");
-    else
+    } else {
         line += QLatin1String("    |");
+    }
     // One gap and one bar cell per scale.
     const int threshold = kChartRowThresholds[row];
     const int above = row < 11 ? kChartRowThresholds[row + 1] : INT_MAX;
@@ -64,22 +68,24 @@ QString chartRow(int row, const std::array<int, 5>& percentiles, const ChartGlyp
         if (row == 0)
             line += QLatin1String("______");
         else
-            line += dotted ? repeat(g.dot, 6) : repeat(blank, 6);
+            appendRepeated(line, fill, 6);
         if (p < threshold) {
-            line += dotted ? repeat(g.dot, 5) : repeat(blank, 5);
+            appendRepeated(line, fill, 5);
         } else if (p < above) {
             const QString number = QString::number(p);
-            line +=
-                repeat(g.block, std::max<int>(0, 3 - number.size())) + number + QLatin1Char('%') + g.block;
+            appendRepeated(line, g.block, std::max<int>(0, 3 - int(number.size())));
+            line += number;
+            line += QLatin1Char('%');
+            line += g.block;
         } else {
-            line += repeat(g.block, 5);
+            appendRepeated(line, g.block, 5);
         }
     }
     // Tail.
     if (row == 0)
         line += QString(g.tailWidth, QLatin1Char('_'));
     else if (dotted)
-        line += repeat(g.dot, g.tailWidth);
+        appendRepeated(line, g.dot, g.tailWidth);
     else if (row == 1 || row == 4 || row == 7 || row == 10)
         line += QString(std::min(9, g.tailWidth), QLatin1Char(' '));
     else

@@ -25,6 +25,34 @@ namespace {
 
 // Sequential reader over one data file with the two primitives the files are
 // written for: a whole line, and one value of a comma- or line-separated list.
+// A whole number as QString::toInt reads it. The data files hold thousands
+// of plain numbers, so "[+-]digits" is read directly and anything else (too
+// long, or not a number) goes to toInt, which decides.
+int parseWholeNumber(QStringView text, bool* ok)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    const qsizetype digits = text.size() - i;
+    if (digits > 0 && digits <= 9) {
+        int value = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            value = value * 10 + (c - u'0');
+        }
+        if (i == text.size()) {
+            *ok = true;
+            return negative ? -value : value;
+        }
+    }
+    return text.toInt(ok);
+}
+
 class DataFileReader
 {
 public:
@@ -56,6 +84,16 @@ public:
     // unquoted value loses its trailing blanks.
     template <typename What> bool readValue(QString& value, const What& what)
     {
+        QStringView view;
+        if (!readValueView(view, what))
+            return false;
+        value = view.toString();
+        return true;
+    }
+
+    // The same as readValue, as a view into the file's text (no copy).
+    template <typename What> bool readValueView(QStringView& value, const What& what)
+    {
         if (m_failed)
             return false;
         while (!atEnd() && isBlank(m_text.at(m_pos)))
@@ -63,12 +101,13 @@ public:
         if (atEnd())
             return endedEarly(what);
         m_valueLine = m_line;
+        const QStringView text(m_text);
         if (m_text.at(m_pos) == QLatin1Char('"')) {
             ++m_pos;
             const qsizetype start = m_pos;
             while (!atEnd() && m_text.at(m_pos) != QLatin1Char('"') && !isLineEnd(m_text.at(m_pos)))
                 ++m_pos;
-            value = m_text.mid(start, m_pos - start);
+            value = text.mid(start, m_pos - start);
             if (!atEnd() && m_text.at(m_pos) == QLatin1Char('"'))
                 ++m_pos;
             // Anything between the closing quote and the delimiter is dropped.
@@ -78,7 +117,7 @@ public:
             const qsizetype start = m_pos;
             while (!atEnd() && m_text.at(m_pos) != QLatin1Char(',') && !isLineEnd(m_text.at(m_pos)))
                 ++m_pos;
-            value = m_text.mid(start, m_pos - start);
+            value = text.mid(start, m_pos - start);
             while (!value.isEmpty() && isBlank(value.back()))
                 value.chop(1);
         }
@@ -94,16 +133,16 @@ public:
     // A value that must be a signed 16-bit whole number.
     template <typename What> bool readNumber(qint16& number, const What& what)
     {
-        QString text;
-        if (!readValue(text, what))
+        QStringView text;
+        if (!readValueView(text, what))
             return false;
         bool ok = false;
-        const int parsed = text.trimmed().toInt(&ok);
+        const int parsed = parseWholeNumber(text.trimmed(), &ok);
         if (!ok || parsed < -32768 || parsed > 32767)
             return fail(
                 QStringLiteral("line %1: %2 is \"%3\", which is not a whole number from -32768 to 32767")
                     .arg(m_valueLine)
-                    .arg(what(), text));
+                    .arg(what(), text.toString()));
         number = static_cast<qint16>(parsed);
         return true;
     }
@@ -220,18 +259,20 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
         r.readLine(heading, [&] { return QStringLiteral("the norm heading of scale %1").arg(s); });
         for (int g = 1; g <= kRaceGroups; ++g) {
             for (int x = 1; x <= kGenderGroups; ++x) {
-                const QString table =
-                    QStringLiteral("scale %1, race group %2, gender group %3").arg(s).arg(g).arg(x);
+                // Named only when an error needs the name.
+                const auto table = [s, g, x] {
+                    return QStringLiteral("scale %1, race group %2, gender group %3").arg(s).arg(g).arg(x);
+                };
                 NormTable& norm = data.norms[s][g][x];
                 r.readLine(heading,
-                           [&] { return QStringLiteral("the heading of the norm table of %1").arg(table); });
+                           [&] { return QStringLiteral("the heading of the norm table of %1").arg(table()); });
                 r.readInRange(norm.highest, 0, kMaxNormRaw,
-                              [&] { return QStringLiteral("the highest raw score of %1").arg(table); });
+                              [&] { return QStringLiteral("the highest raw score of %1").arg(table()); });
                 if (r.failed())
                     return false;
                 for (int raw = 1; raw <= norm.highest; ++raw)
                     r.readNumber(norm.percentile[raw], [&] {
-                        return QStringLiteral("the percentile of raw score %1 of %2").arg(raw).arg(table);
+                        return QStringLiteral("the percentile of raw score %1 of %2").arg(raw).arg(table());
                     });
             }
         }
@@ -241,16 +282,17 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
     r.readLine(heading, [&] { return QStringLiteral("the Stress Management norm heading"); });
     for (int g = 1; g <= kRaceGroups; ++g) {
         for (int x = 1; x <= kGenderGroups; ++x) {
-            const QString table =
-                QStringLiteral("the Stress Management table of race group %1, gender group %2").arg(g).arg(x);
+            const auto table = [g, x] {
+                return QStringLiteral("the Stress Management table of race group %1, gender group %2").arg(g).arg(x);
+            };
             StressTable& stress = data.stress[g][x];
             r.readInRange(stress.count, 0, kStressIntervals,
-                          [&] { return QStringLiteral("the interval count of %1").arg(table); });
+                          [&] { return QStringLiteral("the interval count of %1").arg(table()); });
             if (r.failed())
                 return false;
             for (int i = 1; i <= stress.count; ++i)
                 r.readNumber(stress.percentile[i], [&] {
-                    return QStringLiteral("the percentile of interval %1 of %2").arg(i).arg(table);
+                    return QStringLiteral("the percentile of interval %1 of %2").arg(i).arg(table());
                 });
         }
     }

@@ -171,6 +171,32 @@ TEST(NarrativePlaceholders, ScaleNameLists)
               QStringLiteral("Alcohol/Alcohol, Drug/Substance Use Disorder"));
 }
 
+// Placeholders next to other angle brackets, unknown ones, and text put in
+// that looks like a placeholder: each is replaced once, in one pass.
+TEST(NarrativePlaceholders, ReplacedOnceAmongOtherBrackets)
+{
+    PlaceholderValues values;
+    values.feminine = true;
+    values.problemScales = {QStringLiteral("<<he_she>>")};
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no placeholder", "no placeholder"},
+        {"<<<he_she>>>", "<she>"},
+        {"<<he_she>><<his_her>>", "sheher"},
+        {"<<unknown>> <<he_she>> <<", "<<unknown>> she <<"},
+        {"<<he_she", "<<he_she"},
+        {"<<PROBLEM_SCALE>> and <<he_she>>", "<<he_she>> and she"},
+        {"<<<<PROBLEM_SCALE>>>>", "<<<<he_she>>>>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(replacePlaceholders(QString::fromUtf8(c.text), values), QString::fromUtf8(c.expected))
+            << c.text;
+}
+
 TEST(NarrativeSeverity, CodeAndScaleLists)
 {
     struct Case
