@@ -5,75 +5,22 @@
 # The records file must then hold exactly what was typed, and the edit must
 # change nothing but the edited fields.
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
-[[ "$BUILD" = /* ]] || BUILD="$ROOT/$BUILD"
-APP="$BUILD/bin/veltrana"
-CLI="$BUILD/bin/veltrana-cli"
+E2E_NAME=intake-xdotool
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 DISPLAY_NUMBER="${INTAKE_E2E_DISPLAY:-:93}"
+KEY_DELAY=60
+KEY_PAUSE=0.2
 
-for tool in Xvfb xdotool cmp dd od; do
-    command -v "$tool" >/dev/null || { echo "intake-xdotool: $tool is not installed" >&2; exit 1; }
-done
-[ -x "$APP" ] && [ -x "$CLI" ] || { echo "intake-xdotool: build $APP and $CLI first" >&2; exit 1; }
-
-WORK="$(mktemp -d)"
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() { echo "intake-xdotool: FAILED: $*" >&2; exit 1; }
+need_tools Xvfb xdotool cmp dd od
+need_program
 
 # Program folder copy, and a demo data folder with existing clients.
-PROGRAM="$WORK/program"
-DATA="$WORK/data"
-cp -r "$BUILD/program" "$PROGRAM"
-mkdir -p "$DATA"
-"$CLI" demo --program-dir "$PROGRAM" --data-dir "$DATA" >/dev/null
-RECORDS="$DATA/Data501.TAV"
-[ -s "$RECORDS" ] || fail "the demo data folder has no records file"
+demo_work --with-sounds
 COUNT=$(( $(stat -c %s "$RECORDS") / 291 ))
 
-Xvfb "$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY="$DISPLAY_NUMBER"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-export XDG_RUNTIME_DIR="$WORK/runtime"; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-
-# Waits for the visible window called exactly $1 and gives it the keyboard.
-focus_window() {
-    local wid=""
-    for _ in $(seq 100); do
-        wid=$(timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -1) || true
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || fail "no window \"$1\""
-    xdotool windowfocus --sync "$wid"
-    sleep 0.3
-}
-keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
-typed() { xdotool type --delay 20 "$1"; sleep 0.2; }
-# Types each entry followed by Return.
-entries() { for e in "$@"; do [ -n "$e" ] && typed "$e"; keys Return; done; }
-
-start_program() {
-    "$APP" --program-dir "$PROGRAM" --data-dir "$DATA" --splash-ms 1 >"$WORK/app.log" 2>&1 &
-    APP_PID=$!
-    # The splash and the main window share the title: wait for the splash to go.
-    for _ in $(seq 100); do
-        n=$(xdotool search --onlyvisible --name '^Veltrana$' 2>/dev/null | wc -l || true)
-        [ "$n" = 1 ] && sleep 0.5 && break
-        sleep 0.2
-    done
-    focus_window Veltrana
-}
+start_xvfb "$DISPLAY_NUMBER" 1280x1024x24
+private_runtime_dir
 
 stop_program() {
     focus_window Veltrana
@@ -88,7 +35,7 @@ field() { dd if="$1" bs=1 skip=$(( ($2 - 1) * 291 + $3 )) count="$4" status=none
 
 # ---------------------------------------------------------------------------
 # 1. A new client through "Enter Test Data from Answer Sheet".
-start_program
+open_main_menu
 keys Return                             # "Add New Client" has the focus
 focus_window "Entry Method"
 keys Down Return                        # "Enter Test Data from Answer Sheet"
@@ -136,7 +83,7 @@ if [ "$OLD_AGENCY" = "1" ]; then NEW_AGENCY="004"; NEW_CODE="4  "; else NEW_AGEN
 OLD_EDITS=$(field "$RECORDS" "$C" 289 1 | tr -d ' ')
 NEW_EDITS=$(( ${OLD_EDITS:-0} + 1 ))
 
-start_program
+open_main_menu
 keys Down Down Tab                      # to the client list (client 1 selected)
 for _ in $(seq 2 "$C"); do keys Down; done
 keys Return Return                      # "Edit Current Client"

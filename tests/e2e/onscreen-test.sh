@@ -14,7 +14,10 @@
 # Environment: VELTRANA_BUILD_DIR (default: build) names the build folder.
 set -euo pipefail
 
-ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+E2E_NAME=onscreen-test
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
+# Here a relative build folder is taken from the current folder.
 BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
 [ -d "$BUILD" ] || { echo "onscreen-test: no build folder $BUILD"; exit 1; }
 BUILD="$(cd "$BUILD" && pwd)"
@@ -23,11 +26,7 @@ CLI="$BUILD/bin/veltrana-cli"
 PROGRAM_BUILT="$BUILD/program"
 # A display number of its own: the first free one from :117 on.
 DISPLAY_NUMBER="${VELTRANA_E2E_DISPLAY:-}"
-if [ -z "$DISPLAY_NUMBER" ]; then
-  for n in $(seq 117 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then DISPLAY_NUMBER=":$n"; break; fi
-  done
-fi
+[ -n "$DISPLAY_NUMBER" ] || DISPLAY_NUMBER="$(free_display 117 140)"
 [ -n "$DISPLAY_NUMBER" ] || { echo "onscreen-test: no free X display number"; exit 1; }
 SECRET="K"
 
@@ -38,41 +37,13 @@ done
 [ -f "$PROGRAM_BUILT/tav.db" ] || { echo "onscreen-test: $PROGRAM_BUILT/tav.db is not built"; exit 1; }
 
 WORK="$(mktemp -d /tmp/veltrana-onscreen.XXXXXX)"
-XVFB_PID=""
-APP_PID=""
-PULSE_PID=""
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$PULSE_PID" ] && kill "$PULSE_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  if [ -n "${VELTRANA_E2E_KEEP:-}" ]; then echo "onscreen-test: files kept in $WORK"; else rm -rf "$WORK"; fi
-}
+KEEP_WORK="${VELTRANA_E2E_KEEP:-}"
 trap cleanup EXIT
+# Keys go out KEY_DELAY ms apart (default 25) with no pause after them.
+KEY_PAUSE=""
 
-fail() {
-  echo "onscreen-test: FAILED: $*"
-  exit 1
-}
-
-Xvfb "$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY="$DISPLAY_NUMBER"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb "$DISPLAY_NUMBER" 1024x768x24 "$WORK/xvfb.log"
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
-
-# Waits for a visible window whose title matches the regular expression and
-# gives it the keyboard focus (there is no window manager).
-focus_window() {
-  local wid
-  wid="$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | tail -1)" || fail "no window \"$1\""
-  xdotool windowfocus --sync "$wid"
-  echo "$wid"
-}
-
-keys() {
-  xdotool key --delay "${KEY_DELAY:-25}" "$@"
-}
 
 # The visible windows whose title matches $1, one id a line.
 visible_windows() {
@@ -93,10 +64,6 @@ focus_new_window() {
   echo "$wid"
 }
 
-# Staff at the keyboard: types each entry of a form followed by Return.
-typed() { xdotool type --delay 20 "$1"; sleep 0.2; }
-entries() { for e in "$@"; do [ -n "$e" ] && typed "$e"; keys Return; sleep 0.2; done; }
-
 # The answer pattern: item n takes choice 1 + n mod (its number of choices).
 choice_of() {
   local item=$1
@@ -115,53 +82,44 @@ take_test() {
 
   RUN=$((${RUN:-0} + 1))
   local program="$WORK/program-$RUN" data="$WORK/data-$RUN"
-  mkdir -p "$program" "$data"
   # The settings and item bank are copied (the secret code is set in the
   # copy); the sounds are shared with the build.
-  find "$PROGRAM_BUILT" -maxdepth 1 -type f -exec cp {} "$program/" \;
+  demo_folders "$program" "$data"
   ln -s "$PROGRAM_BUILT/TAVTEST" "$program/TAVTEST"
   "$CLI" set-secret-code --program-dir "$program" --code "$SECRET" >/dev/null
-  "$CLI" demo --program-dir "$program" --data-dir "$data" >/dev/null
   local before
   before="$(stat -c %s "$data/Data501.TAV")"
 
-  QT_QPA_PLATFORM=xcb "$APP" --program-dir "$program" --data-dir "$data" --splash-ms 1 \
-    >"$WORK/app-$RUN.log" 2>&1 &
-  APP_PID=$!
-  # The splash and the main window share the title: wait for the splash to go.
-  local menu=""
-  for _ in $(seq 150); do
-    menu="$(visible_windows '^Veltrana$')"
-    [ "$(echo "$menu" | grep -c .)" = 1 ] && sleep 0.5 && break
-    sleep 0.2
-  done
+  QT_QPA_PLATFORM=xcb launch_program "$program" "$data" 1 "$WORK/app-$RUN.log"
+  local menu
+  if wait_splash_gone 150 0.2 1; then sleep 0.5; fi
   menu="$(visible_windows '^Veltrana$')"
   [ "$(echo "$menu" | grep -c .)" = 1 ] || fail "$language: the main menu did not come up"
   xdotool windowfocus --sync "$menu"
   sleep 0.3
   keys Return # "Add New Client" has the focus
-  focus_window '^Entry Method$' >/dev/null
+  focus_matching '^Entry Method$' >/dev/null
   sleep 0.3
   keys Return # the on-screen test has the focus
 
-  focus_window '^Client Information$' >/dev/null
+  focus_matching '^Client Information$' >/dev/null
   sleep 0.3
   entries "Testa" "Pantalla" "T" "P123456789012" "4455" "37" "11/23/1987" "2" "3" "2" "4" "12" "004"
   keys Return # Information OK
-  focus_window '^Court History$' >/dev/null
+  focus_matching '^Court History$' >/dev/null
   sleep 0.3
   typed "1"; keys Tab
   entries ".11" "06/30/2024" "2" "2" "2" "1" "2" "0" "1" "0" "0" "0" "0" "1" "2"
   keys shift+Tab shift+Tab Return # from Arrest reason back to Information OK
 
-  focus_window '^Select Presentation Language$' >/dev/null
+  focus_matching '^Select Presentation Language$' >/dev/null
   sleep 0.3
   if [ "$language" = Spanish ]; then keys Down Return; else keys Return; fi
   focus_new_window '^Veltrana$' "$menu" >/dev/null
   keys Return # "Press the Enter key to begin the test."
 
   local test_wid expected="" item choice downs
-  test_wid="$(focus_window "$title")"
+  test_wid="$(focus_matching "$title")"
   keys Return Return # general and section 1 instructions
   for item in $(seq 1 124); do
     if [ "$pattern" = first ]; then choice=1; else choice=$(choice_of "$item"); fi
@@ -171,24 +129,24 @@ take_test() {
     keys "${downs[@]}" Return
     sleep "${ITEM_PAUSE:-0}"
     if [ "$item" = 84 ] || [ "$item" = 106 ]; then
-      focus_window "$note" >/dev/null
+      focus_matching "$note" >/dev/null
       keys Return
       sleep 0.3
       xdotool windowfocus --sync "$test_wid"
       keys Return # section instructions
     elif [ "$item" = 124 ]; then
-      focus_window "$final" >/dev/null
+      focus_matching "$final" >/dev/null
       keys Return
     fi
   done
 
   # The computer goes back to staff only with the secret code: a cancelled
   # prompt comes back.
-  focus_window '^Secret Code$' >/dev/null
+  focus_matching '^Secret Code$' >/dev/null
   keys Escape
   sleep 0.5
   kill -0 "$APP_PID" 2>/dev/null || fail "$language: the program went on without the secret code"
-  focus_window '^Secret Code$' >/dev/null
+  focus_matching '^Secret Code$' >/dev/null
   xdotool type --delay 40 "$(echo "$SECRET" | tr 'A-Z' 'a-z')"
   keys Return Return
   # Back at the main menu with the secret code: the program exits from it.
@@ -219,10 +177,9 @@ if ! command -v pulseaudio >/dev/null; then
   echo "onscreen-test: pulseaudio is not installed; the sound run is skipped"
   exit 0
 fi
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p -m700 "$XDG_RUNTIME_DIR"
+private_runtime_dir
 pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit >"$WORK/pulse.log" 2>&1 &
-PULSE_PID=$!
+EXTRA_PIDS+=("$!")
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/pulse/native" ] || fail "the PulseAudio server did not start"
 [ -n "$(pactl list short sinks)" ] || fail "no sink on the PulseAudio server"

@@ -7,15 +7,14 @@
 # PDFs holding each client's name and the six scale headings. Prints the time
 # per client. cupsd is stopped at the end only when this script started it.
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
-[[ "$BUILD" = /* ]] || BUILD="$ROOT/$BUILD"
-APP="$BUILD/bin/veltrana"
-CLI="$BUILD/bin/veltrana-cli"
+E2E_NAME=print-queue
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 DISPLAY_NUMBER="${PRINT_E2E_DISPLAY:-:94}"
 CODE="Q"
+KEY_DELAY=80
+KEY_PAUSE=0.3
 
-fail() { echo "print-queue: FAILED: $*" >&2; exit 1; }
 for tool in Xvfb xdotool lpadmin lpstat pdftotext /usr/sbin/cupsd; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
@@ -24,14 +23,11 @@ done
 
 WORK="$(mktemp -d)"
 touch "$WORK/marker"
-XVFB_PID=""
-APP_PID=""
 STARTED_CUPSD=""
 ADDED_PRINTER=""
 OLD_DEFAULT=""
 cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_processes
     [ -n "$ADDED_PRINTER" ] && lpadmin -x PDF 2>/dev/null || true
     [ -n "$OLD_DEFAULT" ] && lpadmin -d "$OLD_DEFAULT" 2>/dev/null || true
     if [ -n "$STARTED_CUPSD" ]; then
@@ -64,42 +60,17 @@ mkdir -p "$OUT_DIR"
 
 PROGRAM="$WORK/program"
 DATA="$WORK/data"
-mkdir -p "$PROGRAM" "$DATA"
-find "$BUILD/program" -maxdepth 1 -type f -exec cp {} "$PROGRAM/" \;
-"$CLI" demo --program-dir "$PROGRAM" --data-dir "$DATA" >/dev/null || fail "veltrana-cli demo"
+demo_folders "$PROGRAM" "$DATA"
 "$CLI" set-secret-code --program-dir "$PROGRAM" --code "$CODE" >/dev/null || fail "set-secret-code"
 COUNT=$(( $(stat -c %s "$DATA/Data501.TAV") / 291 ))
 [ "$COUNT" = 12 ] || fail "the demo folder holds $COUNT clients, expected 12"
 
-Xvfb "$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY="$DISPLAY_NUMBER"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-export XDG_RUNTIME_DIR="$WORK/runtime"; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-
-focus_window() {
-    local wid=""
-    for _ in $(seq 100); do
-        wid=$(timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -1) || true
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || fail "no window \"$1\""
-    xdotool windowfocus --sync "$wid"
-    sleep 0.3
-}
-keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
+start_xvfb "$DISPLAY_NUMBER" 1280x1024x24
+private_runtime_dir
 
 # One Print all run; waits until the main menu is back, then quits.
 print_all() {
-    "$APP" --program-dir "$PROGRAM" --data-dir "$DATA" --splash-ms 1 >"$WORK/app.log" 2>&1 &
-    APP_PID=$!
-    for _ in $(seq 100); do
-        n=$(xdotool search --onlyvisible --name '^Veltrana$' 2>/dev/null | wc -l || true)
-        [ "$n" = 1 ] && sleep 0.5 && break
-        sleep 0.2
-    done
-    focus_window Veltrana
+    open_main_menu
     keys Down Return                      # "Supervisor Options" (from "Add New Client")
     focus_window "Supervisor Options"
     keys Down Down Tab Return             # "Print all clients' reports", Execute Selection

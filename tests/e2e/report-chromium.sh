@@ -7,30 +7,17 @@
 # report on new sheets under the running page header.
 # Set REPORT_E2E_OUT=folder to keep the screenshot, the PDF and its pages.
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
-[[ "$BUILD" = /* ]] || BUILD="$ROOT/$BUILD"
-CLI="$BUILD/bin/veltrana-cli"
-
-fail() { echo "report-chromium: FAILED: $*" >&2; exit 1; }
+E2E_NAME=report-chromium
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 
 for tool in chromium pdfinfo pdftotext dd; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 [ -x "$CLI" ] || fail "build $CLI first"
 
-WORK="$(mktemp -d)"
-cleanup() { rm -rf "$WORK"; }
-trap cleanup EXIT
-
 # Program folder: the files of the build's program folder (not the sounds).
-PROGRAM="$WORK/program"
-DATA="$WORK/data"
-mkdir -p "$PROGRAM" "$DATA"
-find "$BUILD/program" -maxdepth 1 -type f -exec cp {} "$PROGRAM/" \;
-"$CLI" demo --program-dir "$PROGRAM" --data-dir "$DATA" >/dev/null || fail "veltrana-cli demo"
-RECORDS="$DATA/Data501.TAV"
-[ -s "$RECORDS" ] || fail "the demo data folder has no records file"
+demo_work
 
 # Client 1 becomes José O’Brien: first name at offset 0, last name at offset
 # 25, 25 bytes each, Windows-1252 (é = E9, ’ = 92), blank-padded.

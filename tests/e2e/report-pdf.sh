@@ -5,12 +5,9 @@
 # scale headings and the answers table. A client name with HTML markup must
 # come out as text. The option must refuse --all and a folder it cannot write.
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
-[[ "$BUILD" = /* ]] || BUILD="$ROOT/$BUILD"
-CLI="$BUILD/bin/veltrana-cli"
-
-fail() { echo "report-pdf: FAILED: $*" >&2; exit 1; }
+E2E_NAME=report-pdf
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 
 for tool in pdfinfo pdftotext dd; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
@@ -18,15 +15,7 @@ done
 [ -x "$CLI" ] || fail "build $CLI first"
 [ -x "$BUILD/bin/veltrana-pdf" ] || fail "build $BUILD/bin/veltrana-pdf first (a build with the GUI)"
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-
-PROGRAM="$WORK/program"
-DATA="$WORK/data"
-mkdir -p "$PROGRAM" "$DATA"
-find "$BUILD/program" -maxdepth 1 -type f -exec cp {} "$PROGRAM/" \;
-"$CLI" demo --program-dir "$PROGRAM" --data-dir "$DATA" >/dev/null || fail "veltrana-cli demo"
-RECORDS="$DATA/Data501.TAV"
+demo_work
 
 # Client 3 gets a last name with markup in it (25 bytes, blank-padded).
 printf '%-25s' '<b>Bold</b>&Co' | dd of="$RECORDS" bs=1 seek=$((2 * 291 + 25)) conv=notrunc status=none

@@ -6,76 +6,31 @@
 # the main menu, the About window and the scaled main menu are kept in
 # $SHELL_E2E_SHOTS (default: <build>/e2e-shots/shell).
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-BUILD="${VELTRANA_BUILD_DIR:-$ROOT/build}"
-[[ "$BUILD" = /* ]] || BUILD="$ROOT/$BUILD"
-APP="$BUILD/bin/veltrana"
-CLI="$BUILD/bin/veltrana-cli"
+E2E_NAME=shell-xdotool
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
+KEY_DELAY=80
+KEY_PAUSE=0.3
 SHOTS="${SHELL_E2E_SHOTS:-$BUILD/e2e-shots/shell}"
 
-for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null || { echo "shell-xdotool: $tool is not installed" >&2; exit 1; }
-done
-[ -x "$APP" ] && [ -x "$CLI" ] || { echo "shell-xdotool: build $APP and $CLI first" >&2; exit 1; }
+need_tools Xvfb xdotool import
+need_program
 
-WORK="$(mktemp -d)"
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "shell-xdotool: FAILED: $*" >&2; [ -f "$WORK/app.log" ] && cat "$WORK/app.log" >&2; exit 1; }
-
-PROGRAM="$WORK/program"
-DATA="$WORK/data"
-cp -r "$BUILD/program" "$PROGRAM"
-mkdir -p "$DATA" "$SHOTS"
-"$CLI" demo --program-dir "$PROGRAM" --data-dir "$DATA" >/dev/null
-[ -s "$DATA/Data501.TAV" ] || fail "the demo data folder has no records file"
+mkdir -p "$SHOTS"
+demo_work --with-sounds
+FAIL_LOG="$WORK/app.log"
 
 # A display number nobody uses.
-n=77
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-DISPLAY_NUMBER=":$n"
-Xvfb "$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY="$DISPLAY_NUMBER"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-export XDG_RUNTIME_DIR="$WORK/runtime"; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb "$(free_display 77)" 1024x768x24
+private_runtime_dir
 export HOME="$WORK/home"; mkdir -p "$HOME"
 
-visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l || true; }
-# Waits for the visible window called exactly $1 and gives it the keyboard.
-focus_window() {
-    local wid=""
-    for _ in $(seq 100); do
-        wid=$(timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -1) || true
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || fail "no window \"$1\""
-    xdotool windowfocus --sync "$wid"
-    sleep 0.3
-}
-keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 shot() { import -window root "$SHOTS/$1.png"; }
 
 start_program() {
-    "$@" "$APP" --program-dir "$PROGRAM" --data-dir "$DATA" --splash-ms 5 >"$WORK/app.log" 2>&1 &
-    APP_PID=$!
-    # The splash and the main window share the title: wait until one is left
-    # (the splash has gone) and it stays.
-    local seen=0
-    for _ in $(seq 150); do
-        if [ "$(visible Veltrana)" = 1 ]; then seen=$((seen + 1)); [ $seen -ge 3 ] && break; else seen=0; fi
-        kill -0 "$APP_PID" 2>/dev/null || fail "the program ended during start-up"
-        sleep 0.1
-    done
-    [ $seen -ge 3 ] || fail "the main menu did not appear"
+    launch_program "$PROGRAM" "$DATA" 5 "$WORK/app.log"
+    # The splash has gone when one main window is left and it stays.
+    wait_splash_gone 150 0.1 3 || fail "the main menu did not appear"
     focus_window Veltrana
 }
 
@@ -119,7 +74,7 @@ keys Down Down Return   # Exit Application
 exit_program
 
 # 4. The same at 150% scaling: start, screenshot, leave by the menu bar (Alt+X).
-start_program env QT_SCALE_FACTOR=1.5
+QT_SCALE_FACTOR=1.5 start_program
 sleep 0.3
 shot main-menu-150
 keys alt+x
