@@ -8,7 +8,8 @@ set -euo pipefail
 E2E_NAME=intake-xdotool
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
-DISPLAY_NUMBER="${INTAKE_E2E_DISPLAY:-:93}"
+DISPLAY_NUMBER="${INTAKE_E2E_DISPLAY:-$(free_display 93 116)}"
+[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number"
 KEY_DELAY=60
 KEY_PAUSE=0.2
 

@@ -10,7 +10,8 @@ set -euo pipefail
 E2E_NAME=print-queue
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
-DISPLAY_NUMBER="${PRINT_E2E_DISPLAY:-:94}"
+DISPLAY_NUMBER="${PRINT_E2E_DISPLAY:-$(free_display 94 116)}"
+[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number"
 CODE="Q"
 KEY_DELAY=80
 KEY_PAUSE=0.3
