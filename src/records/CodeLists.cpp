@@ -50,76 +50,109 @@ FileResult readHead(FreeFormatReader& reader, const QString& what, const QString
     return FileResult::success();
 }
 
-// Reads `count` number/name pairs with numbers from 0 to `maxNumber`.
-template <typename Entry, typename Assign>
-FileResult readPairs(FreeFormatReader& reader, const QString& what, const QString& fileName, int count,
-                     int maxNumber, const QString& plural, QList<Entry>& entries, Assign assign)
+// What sets one code list apart: its name in messages, what its entries are
+// called, the highest number an entry may have, the most entries it may
+// hold (-1: no limit) and the entry member that holds the number.
+template <typename Entry>
+struct ListFormat
 {
+    QString what;
+    QString plural;
+    int maxNumber;
+    int maxCount;
+    int Entry::*number;
+};
+
+const ListFormat<AgencyEntry> kAgencyFormat{QStringLiteral("agency list"), QStringLiteral("agencies"), 999, -1,
+                                            &AgencyEntry::number};
+const ListFormat<CountyEntry> kCountyFormat{QStringLiteral("county list"), QStringLiteral("counties"), 99,
+                                            kMaxCounties, &CountyEntry::code};
+
+// Reads `count` number/name pairs with numbers from 0 to the format's highest.
+template <typename Entry>
+FileResult readPairs(FreeFormatReader& reader, const ListFormat<Entry>& format, const QString& fileName,
+                     int count, QList<Entry>& entries)
+{
+    const QString& what = format.what;
+    // A number or name that is not there: the reader's own error, else the
+    // list ends before its count.
+    auto missing = [&](int i) {
+        if (!reader.error().isEmpty())
+            return damaged(what, fileName, reader.error());
+        return damaged(what, fileName,
+                       QStringLiteral("it gives the count %1 but holds only %2 %3")
+                           .arg(count)
+                           .arg(i - 1)
+                           .arg(format.plural));
+    };
     for (int i = 1; i <= count; ++i) {
         const std::optional<int> number = reader.readInt16();
-        if (!number) {
-            if (!reader.error().isEmpty())
-                return damaged(what, fileName, reader.error());
-            return damaged(what, fileName,
-                           QStringLiteral("it gives the count %1 but holds only %2 %3")
-                               .arg(count)
-                               .arg(i - 1)
-                               .arg(plural));
-        }
-        if (*number < 0 || *number > maxNumber)
+        if (!number)
+            return missing(i);
+        if (*number < 0 || *number > format.maxNumber)
             return damaged(what, fileName,
                            QStringLiteral("line %1: the number %2 is outside 0 to %3")
                                .arg(reader.line())
                                .arg(*number)
-                               .arg(maxNumber));
+                               .arg(format.maxNumber));
         const std::optional<QString> name = reader.readText();
-        if (!name) {
-            if (!reader.error().isEmpty())
-                return damaged(what, fileName, reader.error());
-            return damaged(what, fileName,
-                           QStringLiteral("it gives the count %1 but holds only %2 %3")
-                               .arg(count)
-                               .arg(i - 1)
-                               .arg(plural));
-        }
+        if (!name)
+            return missing(i);
         Entry entry;
-        assign(entry, *number, *name);
+        entry.*format.number = *number;
+        entry.name = *name;
         entries.append(entry);
     }
     return FileResult::success();
+}
+
+// Parses a whole list into `result`, which stays empty when the list is
+// refused.
+template <typename Entry>
+FileResult parseList(const ListFormat<Entry>& format, const QByteArray& bytes, const QString& fileName,
+                     QList<Entry>& result)
+{
+    result.clear();
+    FreeFormatReader reader(win1252::decodeDataFile(bytes));
+    int count = 0;
+    FileResult head = readHead(reader, format.what, fileName, count);
+    if (!head.ok())
+        return head;
+    if (format.maxCount >= 0 && count > format.maxCount)
+        return damaged(format.what, fileName,
+                       QStringLiteral("it gives %1 %2; at most %3 are allowed")
+                           .arg(count)
+                           .arg(format.plural)
+                           .arg(format.maxCount));
+    QList<Entry> entries;
+    FileResult pairs = readPairs(reader, format, fileName, count, entries);
+    if (!pairs.ok())
+        return pairs;
+    result = std::move(entries);
+    return FileResult::success();
+}
+
+template <typename Entry>
+FileResult loadList(const ListFormat<Entry>& format, const QString& path, QList<Entry>& result)
+{
+    result.clear();
+    QByteArray bytes;
+    FileResult read = readList(format.what, path, bytes);
+    if (!read.ok())
+        return read;
+    return parseList(format, bytes, path, result);
 }
 
 } // namespace
 
 FileResult AgencyList::load(const QString& path)
 {
-    m_entries.clear();
-    QByteArray bytes;
-    FileResult read = readList(QStringLiteral("agency list"), path, bytes);
-    if (!read.ok())
-        return read;
-    return parse(bytes, path);
+    return loadList(kAgencyFormat, path, m_entries);
 }
 
 FileResult AgencyList::parse(const QByteArray& bytes, const QString& fileName)
 {
-    m_entries.clear();
-    const QString what = QStringLiteral("agency list");
-    FreeFormatReader reader(win1252::decodeDataFile(bytes));
-    int count = 0;
-    FileResult head = readHead(reader, what, fileName, count);
-    if (!head.ok())
-        return head;
-    QList<AgencyEntry> entries;
-    FileResult pairs = readPairs(reader, what, fileName, count, 999, QStringLiteral("agencies"), entries,
-                                 [](AgencyEntry& e, int number, const QString& name) {
-                                     e.number = number;
-                                     e.name = name;
-                                 });
-    if (!pairs.ok())
-        return pairs;
-    m_entries = std::move(entries);
-    return FileResult::success();
+    return parseList(kAgencyFormat, bytes, fileName, m_entries);
 }
 
 int AgencyList::number(int i) const
@@ -153,37 +186,12 @@ QString AgencyList::entryText(int number, const QString& name)
 
 FileResult CountyList::load(const QString& path)
 {
-    m_entries.clear();
-    QByteArray bytes;
-    FileResult read = readList(QStringLiteral("county list"), path, bytes);
-    if (!read.ok())
-        return read;
-    return parse(bytes, path);
+    return loadList(kCountyFormat, path, m_entries);
 }
 
 FileResult CountyList::parse(const QByteArray& bytes, const QString& fileName)
 {
-    m_entries.clear();
-    const QString what = QStringLiteral("county list");
-    FreeFormatReader reader(win1252::decodeDataFile(bytes));
-    int count = 0;
-    FileResult head = readHead(reader, what, fileName, count);
-    if (!head.ok())
-        return head;
-    if (count > kMaxCounties)
-        return damaged(
-            what, fileName,
-            QStringLiteral("it gives %1 counties; at most %2 are allowed").arg(count).arg(kMaxCounties));
-    QList<CountyEntry> entries;
-    FileResult pairs = readPairs(reader, what, fileName, count, 99, QStringLiteral("counties"), entries,
-                                 [](CountyEntry& e, int code, const QString& name) {
-                                     e.code = code;
-                                     e.name = name;
-                                 });
-    if (!pairs.ok())
-        return pairs;
-    m_entries = std::move(entries);
-    return FileResult::success();
+    return parseList(kCountyFormat, bytes, fileName, m_entries);
 }
 
 int CountyList::code(int i) const
