@@ -22,13 +22,11 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace veltrana {
 
@@ -84,7 +82,6 @@ const QString kOkHelpDeleted =
     QStringLiteral("Client name has been deleted. Editing is not permitted. Press Enter to continue.");
 const QString kOkHelpLimit =
     QStringLiteral("No further editing permitted. Press Enter to save and continue.");
-const QString kCancelHelp = QStringLiteral("Cancel information input and return to Main Menu.");
 
 // Typing into a fixed list: the text names the entry by its digit (the whole
 // text) or by its first one or two letters.
@@ -101,11 +98,6 @@ const QList<FixedMatch> kMaritalMatches = {{1, "1", "SI"}, {2, "2", "MA"}, {3, "
                                            {4, "4", "SE"}, {5, "5", "WI"}, {0, "0", "N/"}};
 const QList<FixedMatch> kEducationMatches = {{1, "1", "8"}, {2, "2", "D"}, {3, "3", "H"},
                                              {4, "4", "S"}, {5, "5", "C"}, {0, "0", "N"}};
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 bool isNavigationKey(int key)
 {
@@ -153,7 +145,7 @@ bool allDigits(const QString& s)
 
 } // namespace
 
-ClientInfoWindow::ClientInfoWindow(QWidget* parent) : ScreenWindow(parent)
+ClientInfoWindow::ClientInfoWindow(QWidget* parent) : IntakeFormWindow(parent)
 {
     setObjectName(QStringLiteral("frmClientInfo"));
     setWindowTitle(QStringLiteral("Client Information"));
@@ -176,9 +168,9 @@ ClientInfoWindow::ClientInfoWindow(QWidget* parent) : ScreenWindow(parent)
 
 void ClientInfoWindow::buildUi()
 {
-    m_frame = new QGroupBox(QStringLiteral("Client Information"), this);
-    m_frame->setObjectName(QStringLiteral("fraClientInfo"));
-    auto* grid = new QGridLayout(m_frame);
+    auto* frame = new QGroupBox(QStringLiteral("Client Information"), this);
+    frame->setObjectName(QStringLiteral("fraClientInfo"));
+    auto* grid = new QGridLayout(frame);
 
     txtFirstName = new QLineEdit;
     txtFirstName->setMaxLength(25);
@@ -193,74 +185,27 @@ void ClientInfoWindow::buildUi()
     txtAge->setMaxLength(2);
     mebDateOfBirth = new MaskedEdit(QStringLiteral(">A#/##/####"));
 
-    auto makeCombo = [](const QStringList& entries) {
-        auto* box = new QComboBox;
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setCompleter(nullptr);
-        box->addItems(entries);
-        box->setCurrentIndex(-1);
-        box->setEditText(QString());
-        return box;
-    };
-    cmbGender = makeCombo(fixedListEntries(FixedList::Sex));
-    cmbRace = makeCombo(fixedListEntries(FixedList::Ethnicity));
-    cmbMarital = makeCombo(fixedListEntries(FixedList::MaritalStatus));
-    cmbEducation = makeCombo(fixedListEntries(FixedList::Education));
-    cmbCountyCode = makeCombo({});
-    cmbAgency = makeCombo({});
+    cmbGender = makeListBox(fixedListEntries(FixedList::Sex));
+    cmbRace = makeListBox(fixedListEntries(FixedList::Ethnicity));
+    cmbMarital = makeListBox(fixedListEntries(FixedList::MaritalStatus));
+    cmbEducation = makeListBox(fixedListEntries(FixedList::Education));
+    cmbCountyCode = makeListBox({});
+    cmbAgency = makeListBox({});
     cmbCountyCode->setMinimumContentsLength(22);
     cmbAgency->setMinimumContentsLength(30);
 
-    m_fields = {txtFirstName, txtLastName,    txtMiddleInitial, mebDL,   txtSSNLast4,
-                txtAge,       mebDateOfBirth, cmbGender,        cmbRace, cmbMarital,
-                cmbEducation, cmbCountyCode,  cmbAgency};
-    for (int i = 0; i < kFieldTotal; ++i) {
-        QWidget* field = m_fields.at(i);
-        field->setObjectName(QString::fromLatin1(kFieldTexts[i].name));
-        auto* label = new QLabel(QString::fromLatin1(kFieldTexts[i].label));
-        label->setObjectName(QStringLiteral("lblInfo_%1").arg(labelIndexOf(i)));
-        label->setBuddy(field);
-        field->setAccessibleName(label->text().remove(QLatin1Char(':')).trimmed());
-        m_labels.append(label);
-        grid->addWidget(label, i, 0, Qt::AlignRight);
-        grid->addWidget(field, i, 1);
-        field->installEventFilter(this);
-        if (auto* combo = qobject_cast<QComboBox*>(field))
-            combo->lineEdit()->installEventFilter(this);
-    }
+    const QList<QWidget*> fields = {txtFirstName, txtLastName,    txtMiddleInitial, mebDL,   txtSSNLast4,
+                                    txtAge,       mebDateOfBirth, cmbGender,        cmbRace, cmbMarital,
+                                    cmbEducation, cmbCountyCode,  cmbAgency};
+    for (int i = 0; i < kFieldTotal; ++i)
+        addField(fields.at(i), kFieldTexts[i].name, kFieldTexts[i].label, grid, i);
 
     for (QComboBox* box : {cmbGender, cmbRace, cmbMarital, cmbEducation}) {
         const int index = int(m_fields.indexOf(box));
         connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, index] { matchFixedList(index); });
     }
 
-    m_choices = new MenuChoicePanel(
-        {{QStringLiteral("Information OK"), kOkHelp}, {QStringLiteral("Cancel Input"), kCancelHelp}}, this);
-    connect(m_choices, &MenuChoicePanel::chosen, this, [this](int index) {
-        if (index == 0)
-            informationOk();
-        else
-            cancelInput();
-    });
-
-    m_help = new HelpLine(this);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(m_frame, 1);
-    middle->addWidget(m_choices, 0, Qt::AlignVCenter);
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(middle, 1);
-    outer->addWidget(m_help);
-
-    QWidget* previous = nullptr;
-    for (QWidget* field : m_fields) {
-        if (previous)
-            setTabOrder(previous, field);
-        previous = field;
-    }
-    setTabOrder(previous, m_choices->button(0));
-    setTabOrder(m_choices->button(0), m_choices->button(1));
+    layOutForm(frame);
 }
 
 int ClientInfoWindow::labelIndexOf(int field) const
@@ -271,18 +216,6 @@ int ClientInfoWindow::labelIndexOf(int field) const
 QString ClientInfoWindow::editKey(int field) const
 {
     return QString::fromLatin1(kFieldTexts[field].editKey);
-}
-
-int ClientInfoWindow::fieldIndexOf(QObject* object) const
-{
-    for (int i = 0; i < m_fields.size(); ++i) {
-        QWidget* field = m_fields.at(i);
-        if (object == field)
-            return i;
-        if (auto* combo = qobject_cast<QComboBox*>(field); combo && object == combo->lineEdit())
-            return i;
-    }
-    return -1;
 }
 
 void ClientInfoWindow::focusField(int field)
@@ -504,12 +437,8 @@ void ClientInfoWindow::CountFieldEdit(const QString& key)
 // ---------------------------------------------------------------------------
 // Activation, focus and keys
 
-void ClientInfoWindow::showEvent(QShowEvent* event)
+void ClientInfoWindow::activateForm()
 {
-    ScreenWindow::showEvent(event);
-    if (m_activated)
-        return;
-    m_activated = true;
     m_choices->reset();
     if (m_editMode) {
         ClearLabelBold(this, kHighestLabel);
@@ -540,9 +469,14 @@ void ClientInfoWindow::fieldFocusIn(int field)
     m_help->setText(QString::fromLatin1(kFieldTexts[field].help));
 }
 
+void ClientInfoWindow::fieldEditFocusIn(int field)
+{
+    qobject_cast<QComboBox*>(m_fields.at(field))->lineEdit()->selectAll();
+}
+
 void ClientInfoWindow::fieldFocusOut(int field)
 {
-    if (m_closing)
+    if (isClosing())
         return;
     m_labels.at(field)->setFont(font());
     setBold(m_labels.at(field), false);
@@ -753,7 +687,7 @@ bool ClientInfoWindow::codeListKey(int field, QKeyEvent* event)
 bool ClientInfoWindow::handleKey(int field, QKeyEvent* event)
 {
     const int key = event->key();
-    if (isEnter(key)) {
+    if (isEnterKey(key)) {
         enterField(field);
         return true;
     }
@@ -762,55 +696,6 @@ bool ClientInfoWindow::handleKey(int field, QKeyEvent* event)
     if (field == kCounty || field == kAgency)
         return codeListKey(field, event);
     return false;
-}
-
-bool ClientInfoWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    const int field = fieldIndexOf(watched);
-    if (field < 0)
-        return ScreenWindow::eventFilter(watched, event);
-    // An editable combo box receives the keys and the focus itself and hands
-    // the keys on to its line edit.
-    auto* combo = qobject_cast<QComboBox*>(m_fields.at(field));
-    const bool isComboItself = combo && watched == combo;
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (combo && !isComboItself)
-            return false;
-        return handleKey(field, static_cast<QKeyEvent*>(event));
-    case QEvent::FocusIn:
-        if (!combo || isComboItself)
-            fieldFocusIn(field);
-        else if (combo)
-            combo->lineEdit()->selectAll();
-        break;
-    case QEvent::FocusOut:
-        if (!combo || isComboItself) {
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-                fieldFocusOut(field);
-        }
-        break;
-    default:
-        break;
-    }
-    return ScreenWindow::eventFilter(watched, event);
-}
-
-void ClientInfoWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Enter never presses a default button here: each field and menu choice
-    // handles it itself.
-    if (isEnter(event->key())) {
-        event->accept();
-        return;
-    }
-    ScreenWindow::keyPressEvent(event);
-}
-
-void ClientInfoWindow::reject()
-{
-    // Escape and the window's close button act as Cancel Input.
-    cancelInput();
 }
 
 // ---------------------------------------------------------------------------
@@ -836,7 +721,7 @@ int ClientInfoWindow::firstUnstorableField(bool tell)
 
 void ClientInfoWindow::informationOk()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     if (firstUnstorableField(true) >= 0)
         return;
@@ -914,7 +799,7 @@ void ClientInfoWindow::informationOk()
 
 void ClientInfoWindow::cancelInput()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     appState().continueFlag = false;
     finish(false);
@@ -922,14 +807,9 @@ void ClientInfoWindow::cancelInput()
 
 void ClientInfoWindow::finish(bool continueFlag)
 {
-    m_closing = true;
-    AppState& state = appState();
-    state.continueFlag = continueFlag;
-    state.listRefresh = true;
-    if (continueFlag)
-        accept();
-    else
-        done(QDialog::Rejected);
+    // The client list shows what this form changed.
+    appState().listRefresh = true;
+    IntakeFormWindow::finish(continueFlag);
 }
 
 } // namespace veltrana

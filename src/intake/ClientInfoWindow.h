@@ -1,22 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/ScreenWindow.h"
+#include "IntakeFormWindow.h"
 
 #include <QHash>
-#include <QList>
 #include <QString>
 
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 
 namespace veltrana {
 
-class HelpLine;
 class MaskedEdit;
-class MenuChoicePanel;
 
 // The client information form (frmClientInfo): the thirteen demographic
 // fields of the current client. For a new client, Information OK fills the
@@ -24,7 +19,7 @@ class MenuChoicePanel;
 // when a field changed. In edit mode every changed field that is left counts
 // as an edit; at the third edit, and for a client whose name was deleted, the
 // fields are locked.
-class ClientInfoWindow : public ScreenWindow
+class ClientInfoWindow : public IntakeFormWindow
 {
     Q_OBJECT
 
@@ -47,15 +42,11 @@ public:
     void LockFields();
     void CountFieldEdit(const QString& key);
 
-    // The two menu choices.
-    void informationOk();
-    void cancelInput();
+    void informationOk() override;
+    void cancelInput() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void activateForm() override;
 
 private:
     enum FieldIndex
@@ -77,7 +68,6 @@ private:
     };
 
     void buildUi();
-    int fieldIndexOf(QObject* object) const;
     QWidget* fieldWidget(int index) const { return m_fields.at(index); }
     int labelIndexOf(int field) const;
     QString editKey(int field) const;
@@ -86,11 +76,12 @@ private:
 
     // Enter in a field: runs its check; true when accepted (focus moved on).
     bool enterField(int field);
-    bool handleKey(int field, QKeyEvent* event);
+    bool handleKey(int field, QKeyEvent* event) override;
     bool fixedListKey(int field, QKeyEvent* event);
     bool codeListKey(int field, QKeyEvent* event);
-    void fieldFocusIn(int field);
-    void fieldFocusOut(int field);
+    void fieldFocusIn(int field) override;
+    void fieldFocusOut(int field) override;
+    void fieldEditFocusIn(int field) override;
 
     // The fixed lists: selects the entry the typed text names.
     void matchFixedList(int field);
@@ -114,14 +105,9 @@ private:
     int m_nameDeleted = 0;
     QString m_editCountAtLoad;
     bool m_locked = false;
-    bool m_activated = false;
-    bool m_closing = false;
     QString m_typeAhead;
     QHash<int, QString> m_remembered;
 
-    QGroupBox* m_frame = nullptr;
-    QList<QWidget*> m_fields;
-    QList<QLabel*> m_labels;
     QLineEdit* txtFirstName = nullptr;
     QLineEdit* txtLastName = nullptr;
     QLineEdit* txtMiddleInitial = nullptr;
@@ -135,8 +121,6 @@ private:
     QComboBox* cmbEducation = nullptr;
     QComboBox* cmbCountyCode = nullptr;
     QComboBox* cmbAgency = nullptr;
-    MenuChoicePanel* m_choices = nullptr;
-    HelpLine* m_help = nullptr;
 };
 
 } // namespace veltrana

@@ -17,12 +17,10 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace veltrana {
 
@@ -65,11 +63,6 @@ const QStringList kArrestWords = {QStringLiteral("N/A"), QStringLiteral("DUI"),
                                   QStringLiteral("Other")};
 const QStringList kYesNoWords = {QStringLiteral("N/A"), QStringLiteral("Yes"), QStringLiteral("No")};
 
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // Position of `text` among `words` (any case), or -1.
 int wordPosition(const QStringList& words, const QString& text)
 {
@@ -81,7 +74,7 @@ int wordPosition(const QStringList& words, const QString& text)
 
 } // namespace
 
-CourtHistoryWindow::CourtHistoryWindow(QWidget* parent) : ScreenWindow(parent)
+CourtHistoryWindow::CourtHistoryWindow(QWidget* parent) : IntakeFormWindow(parent)
 {
     setObjectName(QStringLiteral("frmCourtHistory"));
     setWindowTitle(QStringLiteral("Court History"));
@@ -106,23 +99,12 @@ void CourtHistoryWindow::buildUi()
     nameFont.setBold(true);
     lblClientName->setFont(nameFont);
 
-    auto makeCombo = [](const QStringList& entries) {
-        auto* box = new QComboBox;
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setCompleter(nullptr);
-        box->addItems(entries);
-        box->setCurrentIndex(-1);
-        box->setEditText(QString());
-        return box;
-    };
-
     for (int i = 0; i < kFieldTotal; ++i) {
         QWidget* field = nullptr;
         if (i == kArrestReason) {
             // Arrest reason, Accident and Prior DUI school get their entries
             // on activation; the other Yes/No boxes have them from the start.
-            cmbArrestReason = makeCombo({});
+            cmbArrestReason = makeListBox({});
             field = cmbArrestReason;
         } else if (i == kBAC) {
             txtBAC = new QLineEdit;
@@ -132,77 +114,23 @@ void CourtHistoryWindow::buildUi()
             field = mebDUIDATE;
         } else if (isYesNo(i)) {
             const bool later = i == kAccident || i == kDUISchools;
-            field = makeCombo(later ? QStringList() : kYesNoWords);
+            field = makeListBox(later ? QStringList() : kYesNoWords);
         } else {
             field = new QLineEdit;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(field);
             edit && kFieldTexts[i].boxLimit > 0 && i != kDUIDate)
             edit->setMaxLength(kFieldTexts[i].boxLimit);
-        field->setObjectName(QString::fromLatin1(kFieldTexts[i].name));
-        auto* label = new QLabel(QString::fromLatin1(kFieldTexts[i].label));
-        label->setObjectName(QStringLiteral("lblInfo_%1").arg(i));
-        label->setBuddy(field);
-        field->setAccessibleName(label->text().remove(QLatin1Char(':')).trimmed());
-        m_labels.append(label);
-        m_fields.append(field);
-        if (i >= kPast5ALC) {
-            past5Grid->addWidget(label, i - kPast5ALC, 0, Qt::AlignRight);
-            past5Grid->addWidget(field, i - kPast5ALC, 1);
-        } else {
-            grid->addWidget(label, i, 0, Qt::AlignRight);
-            grid->addWidget(field, i, 1);
-        }
-        field->installEventFilter(this);
-        if (auto* combo = qobject_cast<QComboBox*>(field)) {
-            combo->lineEdit()->installEventFilter(this);
+        if (i >= kPast5ALC)
+            addField(field, kFieldTexts[i].name, kFieldTexts[i].label, past5Grid, i - kPast5ALC);
+        else
+            addField(field, kFieldTexts[i].name, kFieldTexts[i].label, grid, i);
+        if (auto* combo = qobject_cast<QComboBox*>(field))
             connect(combo->lineEdit(), &QLineEdit::textChanged, this, [this, i] { wordForDigit(i); });
-        }
     }
     grid->addWidget(past5, kPast5ALC, 0, 1, 2);
 
-    m_choices = new MenuChoicePanel(
-        {{QStringLiteral("Information OK"),
-          QStringLiteral("If information is correct press Enter or press Tab to change an entry.")},
-         {QStringLiteral("Cancel Input"),
-          QStringLiteral("Cancel information input and return to Main Menu.")}},
-        this);
-    connect(m_choices, &MenuChoicePanel::chosen, this, [this](int index) {
-        if (index == 0)
-            informationOk();
-        else
-            cancelInput();
-    });
-    m_help = new HelpLine(this);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(frame, 1);
-    middle->addWidget(m_choices, 0, Qt::AlignVCenter);
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(lblClientName, 0, Qt::AlignHCenter);
-    outer->addLayout(middle, 1);
-    outer->addWidget(m_help);
-
-    QWidget* previous = nullptr;
-    for (QWidget* field : m_fields) {
-        if (previous)
-            setTabOrder(previous, field);
-        previous = field;
-    }
-    setTabOrder(previous, m_choices->button(0));
-    setTabOrder(m_choices->button(0), m_choices->button(1));
-}
-
-int CourtHistoryWindow::fieldIndexOf(QObject* object) const
-{
-    for (int i = 0; i < m_fields.size(); ++i) {
-        QWidget* field = m_fields.at(i);
-        if (object == field)
-            return i;
-        if (auto* combo = qobject_cast<QComboBox*>(field); combo && object == combo->lineEdit())
-            return i;
-    }
-    return -1;
+    layOutForm(frame, lblClientName);
 }
 
 QLineEdit* CourtHistoryWindow::editOf(int field) const
@@ -286,12 +214,8 @@ void CourtHistoryWindow::SaveCourtData()
 // ---------------------------------------------------------------------------
 // Activation, focus and keys
 
-void CourtHistoryWindow::showEvent(QShowEvent* event)
+void CourtHistoryWindow::activateForm()
 {
-    ScreenWindow::showEvent(event);
-    if (m_activated)
-        return;
-    m_activated = true;
     m_choices->reset();
     ClientTable& table = appState().clients();
     const ClientRecord& r = table.slot(table.currentClient());
@@ -340,7 +264,7 @@ void CourtHistoryWindow::fieldFocusIn(int field)
 
 void CourtHistoryWindow::fieldFocusOut(int field)
 {
-    if (m_closing)
+    if (isClosing())
         return;
     setBold(m_labels.at(field), false);
     if (field == kArrestReason || isYesNo(field) || field == kNumDUISchools || field == kLifetimeDUI ||
@@ -354,7 +278,7 @@ bool CourtHistoryWindow::CountFieldKeyPress(QKeyEvent* event, int field)
 {
     QLineEdit* box = editOf(field);
     const int key = event->key();
-    if (isEnter(key) || key == Qt::Key_Tab) {
+    if (isEnterKey(key) || key == Qt::Key_Tab) {
         enterField(field, true);
         return true;
     }
@@ -429,7 +353,7 @@ bool CourtHistoryWindow::handleKey(int field, QKeyEvent* event)
 {
     const int key = event->key();
     if (field == kArrestReason)
-        return isEnter(key); // Enter does not move on here; Tab does
+        return isEnterKey(key); // Enter does not move on here; Tab does
     if (isYesNo(field)) {
         if (key == Qt::Key_Up || key == Qt::Key_Down)
             return false;
@@ -437,7 +361,7 @@ bool CourtHistoryWindow::handleKey(int field, QKeyEvent* event)
     }
     if (isCount(field))
         return CountFieldKeyPress(event, field);
-    if (isEnter(key)) {
+    if (isEnterKey(key)) {
         enterField(field, true);
         return true;
     }
@@ -456,52 +380,12 @@ bool CourtHistoryWindow::handleKey(int field, QKeyEvent* event)
     return false;
 }
 
-bool CourtHistoryWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    const int field = fieldIndexOf(watched);
-    if (field < 0)
-        return ScreenWindow::eventFilter(watched, event);
-    auto* combo = qobject_cast<QComboBox*>(m_fields.at(field));
-    const bool isComboItself = combo && watched == combo;
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (combo && !isComboItself)
-            return false;
-        return handleKey(field, static_cast<QKeyEvent*>(event));
-    case QEvent::FocusIn:
-        if (!combo || isComboItself)
-            fieldFocusIn(field);
-        break;
-    case QEvent::FocusOut:
-        if ((!combo || isComboItself) && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            fieldFocusOut(field);
-        break;
-    default:
-        break;
-    }
-    return ScreenWindow::eventFilter(watched, event);
-}
-
-void CourtHistoryWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (isEnter(event->key())) {
-        event->accept();
-        return;
-    }
-    ScreenWindow::keyPressEvent(event);
-}
-
-void CourtHistoryWindow::reject()
-{
-    cancelInput();
-}
-
 // ---------------------------------------------------------------------------
 // Menu choices
 
 void CourtHistoryWindow::informationOk()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     static const int kOrder[] = {kBAC,      kNumDUISchools, kLifetimeDUI, kALCArrests, kDUIReduced,
                                  kPast5ALC, kPast5DRG,      kPast5ATF,    kPast5MV,    kAccident,
@@ -525,7 +409,7 @@ void CourtHistoryWindow::informationOk()
 
 void CourtHistoryWindow::cancelInput()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     if (!m_editMode) {
         ClientTable& table = appState().clients();
@@ -533,16 +417,6 @@ void CourtHistoryWindow::cancelInput()
         table.setCurrentClient(1);
     }
     finish(false);
-}
-
-void CourtHistoryWindow::finish(bool continueFlag)
-{
-    m_closing = true;
-    appState().continueFlag = continueFlag;
-    if (continueFlag)
-        accept();
-    else
-        done(QDialog::Rejected);
 }
 
 } // namespace veltrana

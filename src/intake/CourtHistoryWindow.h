@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/ScreenWindow.h"
-
-#include <QList>
+#include "IntakeFormWindow.h"
 
 class QComboBox;
 class QLabel;
@@ -11,15 +9,13 @@ class QLineEdit;
 
 namespace veltrana {
 
-class HelpLine;
 class MaskedEdit;
-class MenuChoicePanel;
 
 // The court history form (frmCourtHistory): the present arrest and the
 // client's driving and arrest history, sixteen fields of the current slot.
 // In edit mode Information OK stores the slot; for a new client the slot
 // stays in memory until the answers are stored.
-class CourtHistoryWindow : public ScreenWindow
+class CourtHistoryWindow : public IntakeFormWindow
 {
     Q_OBJECT
 
@@ -29,14 +25,11 @@ public:
     void GetCourtData();
     void SaveCourtData();
 
-    void informationOk();
-    void cancelInput();
+    void informationOk() override;
+    void cancelInput() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void activateForm() override;
 
 private:
     enum FieldIndex
@@ -61,37 +54,28 @@ private:
     };
 
     void buildUi();
-    int fieldIndexOf(QObject* object) const;
     QLineEdit* editOf(int field) const;
     QString textOf(int field) const;
     QWidget* nextOf(int field) const;
     bool isYesNo(int field) const { return field >= kAccident && field <= kDUISchools; }
     bool isCount(int field) const { return field >= kNumDUISchools; }
 
-    bool handleKey(int field, QKeyEvent* event);
+    bool handleKey(int field, QKeyEvent* event) override;
     bool CountFieldKeyPress(QKeyEvent* event, int field);
     // The Enter check of a field: shows the message and keeps the focus when
     // refused; moves on when accepted and `moveOn` is set.
     bool enterField(int field, bool moveOn);
-    void fieldFocusIn(int field);
-    void fieldFocusOut(int field);
+    void fieldFocusIn(int field) override;
+    void fieldFocusOut(int field) override;
     void wordForDigit(int field);
 
-    void finish(bool continueFlag);
-
     bool m_editMode = false;
-    bool m_activated = false;
-    bool m_closing = false;
     bool m_converting = false;
 
-    QList<QWidget*> m_fields;
-    QList<QLabel*> m_labels;
     QComboBox* cmbArrestReason = nullptr;
     QLineEdit* txtBAC = nullptr;
     MaskedEdit* mebDUIDATE = nullptr;
     QLabel* lblClientName = nullptr;
-    MenuChoicePanel* m_choices = nullptr;
-    HelpLine* m_help = nullptr;
 };
 
 } // namespace veltrana

@@ -34,7 +34,7 @@ constexpr int kVisibleRows = 16;
 
 } // namespace
 
-AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* parent) : ScreenWindow(parent)
+AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* parent) : FormWindow(parent)
 {
     setObjectName(QStringLiteral("frmNewEntry"));
     setWindowTitle(QStringLiteral("Client Responses"));
@@ -104,15 +104,8 @@ AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* p
     outer->addWidget(m_choices, 0, Qt::AlignHCenter);
     outer->addWidget(m_help);
 
-    QWidget* previous = nullptr;
-    for (QTableWidget* grid : m_grids) {
-        if (previous)
-            setTabOrder(previous, grid);
-        previous = grid;
-    }
-    if (previous)
-        setTabOrder(previous, m_choices->button(0));
-    setTabOrder(m_choices->button(0), m_choices->button(1));
+    QList<QWidget*> order(m_grids.cbegin(), m_grids.cend());
+    chainTabOrder(order << m_choices->button(0) << m_choices->button(1));
 }
 
 void AnswerSheetWindow::buildGrids()
@@ -285,7 +278,7 @@ bool AnswerSheetWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const int g = gridIndexOf(watched);
     if (g < 0)
-        return ScreenWindow::eventFilter(watched, event);
+        return FormWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -314,15 +307,11 @@ bool AnswerSheetWindow::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return ScreenWindow::eventFilter(watched, event);
+    return FormWindow::eventFilter(watched, event);
 }
 
-void AnswerSheetWindow::showEvent(QShowEvent* event)
+void AnswerSheetWindow::activateForm()
 {
-    ScreenWindow::showEvent(event);
-    if (m_activated)
-        return;
-    m_activated = true;
     m_choices->reset();
     if (!m_ready) {
         messages().stop(this, QStringLiteral("Veltrana"), m_error);
@@ -334,23 +323,9 @@ void AnswerSheetWindow::showEvent(QShowEvent* event)
     showCurrent(0);
 }
 
-void AnswerSheetWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    ScreenWindow::keyPressEvent(event);
-}
-
-void AnswerSheetWindow::reject()
-{
-    cancel();
-}
-
 void AnswerSheetWindow::save()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     m_choices->setChoiceEnabled(0, false);
     m_choices->setChoiceEnabled(1, false);
@@ -376,7 +351,7 @@ void AnswerSheetWindow::save()
 
 void AnswerSheetWindow::cancel()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     m_choices->setChoiceEnabled(0, false);
     m_choices->setChoiceEnabled(1, false);
@@ -390,8 +365,7 @@ void AnswerSheetWindow::cancel()
 
 void AnswerSheetWindow::finish()
 {
-    m_closing = true;
-    done(QDialog::Accepted);
+    closeWith(QDialog::Accepted);
 }
 
 } // namespace veltrana

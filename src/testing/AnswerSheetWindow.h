@@ -3,7 +3,7 @@
 
 #include "AnswerGridModel.h"
 
-#include "ui/ScreenWindow.h"
+#include "ui/FormWindow.h"
 
 #include <QList>
 
@@ -19,7 +19,7 @@ class MenuChoicePanel;
 // typed into one grid per item type. Every key is applied to the grid model
 // at once, in the key handler, and the grids only show the model; a fast
 // typist therefore never loses a digit or puts one on the wrong item.
-class AnswerSheetWindow : public ScreenWindow
+class AnswerSheetWindow : public FormWindow
 {
     Q_OBJECT
 
@@ -38,9 +38,8 @@ public:
     void cancel();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
+    void activateForm() override;
+    void cancelForm() override { cancel(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -62,8 +61,6 @@ private:
     HelpLine* m_help = nullptr;
     bool m_editMode = false;
     bool m_ready = false;
-    bool m_activated = false;
-    bool m_closing = false;
     QString m_error;
 };
 
