@@ -16,9 +16,7 @@
 
 namespace veltrana {
 
-IntakeFormWindow::IntakeFormWindow(QWidget* parent) : FormWindow(parent)
-{
-}
+IntakeFormWindow::IntakeFormWindow(QWidget* parent) : FormWindow(parent) {}
 
 QComboBox* IntakeFormWindow::makeListBox(const QStringList& entries)
 {
@@ -32,7 +30,8 @@ QComboBox* IntakeFormWindow::makeListBox(const QStringList& entries)
     return box;
 }
 
-void IntakeFormWindow::addField(QWidget* field, const char* name, const char* label, QGridLayout* grid, int row)
+void IntakeFormWindow::addField(QWidget* field, const char* name, const char* label, QGridLayout* grid,
+                                int row)
 {
     field->setObjectName(QString::fromLatin1(name));
     auto* text = new QLabel(QString::fromLatin1(label));
@@ -53,7 +52,8 @@ void IntakeFormWindow::layOutForm(QWidget* frame, QWidget* heading)
     m_choices = new MenuChoicePanel(
         {{QStringLiteral("Information OK"),
           QStringLiteral("If information is correct press Enter or press Tab to change an entry.")},
-         {QStringLiteral("Cancel Input"), QStringLiteral("Cancel information input and return to Main Menu.")}},
+         {QStringLiteral("Cancel Input"),
+          QStringLiteral("Cancel information input and return to Main Menu.")}},
         this);
     connect(m_choices, &MenuChoicePanel::chosen, this, [this](int index) {
         if (index == 0)

@@ -53,8 +53,7 @@ FileResult readHead(FreeFormatReader& reader, const QString& what, const QString
 // What sets one code list apart: its name in messages, what its entries are
 // called, the highest number an entry may have, the most entries it may
 // hold (-1: no limit) and the entry member that holds the number.
-template <typename Entry>
-struct ListFormat
+template <typename Entry> struct ListFormat
 {
     QString what;
     QString plural;
@@ -63,8 +62,8 @@ struct ListFormat
     int Entry::*number;
 };
 
-const ListFormat<AgencyEntry> kAgencyFormat{QStringLiteral("agency list"), QStringLiteral("agencies"), 999, -1,
-                                            &AgencyEntry::number};
+const ListFormat<AgencyEntry> kAgencyFormat{QStringLiteral("agency list"), QStringLiteral("agencies"), 999,
+                                            -1, &AgencyEntry::number};
 const ListFormat<CountyEntry> kCountyFormat{QStringLiteral("county list"), QStringLiteral("counties"), 99,
                                             kMaxCounties, &CountyEntry::code};
 

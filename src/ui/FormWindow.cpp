@@ -5,9 +5,7 @@
 
 namespace veltrana {
 
-FormWindow::FormWindow(QWidget* parent) : ScreenWindow(parent)
-{
-}
+FormWindow::FormWindow(QWidget* parent) : ScreenWindow(parent) {}
 
 void FormWindow::chainTabOrder(const QList<QWidget*>& controls)
 {
