@@ -91,6 +91,7 @@ take_test() {
   before="$(stat -c %s "$data/Data501.TAV")"
 
   QT_QPA_PLATFORM=xcb launch_program "$program" "$data" 1 "$WORK/app-$RUN.log"
+  FAIL_LOG="$WORK/app-$RUN.log ${VELTRANA_SOUND_LOG:-}"
   local menu
   if wait_splash_gone 150 0.2 1; then sleep 0.5; fi
   menu="$(visible_windows '^Veltrana$')"

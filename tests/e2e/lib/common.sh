@@ -29,9 +29,32 @@ EXTRA_PIDS=()
 
 # fail MESSAGE: says "<name>: FAILED: MESSAGE" and ends the script (only the
 # subshell when called inside $(...): the caller then has to stop too).
+# What the screen showed, whether the program still ran, and the end of each
+# file named in FAIL_LOG (space-separated) are printed with it, so that a
+# failure on another machine can be understood from the log alone.
 fail() {
     echo "$E2E_NAME: FAILED: $*" >&2
-    if [ -n "${FAIL_LOG:-}" ] && [ -f "$FAIL_LOG" ]; then cat "$FAIL_LOG" >&2; fi
+    if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
+        echo "$E2E_NAME: visible windows:" >&2
+        local w
+        for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            echo "  $w $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+        done
+    fi
+    if [ -n "${APP_PID:-}" ]; then
+        if kill -0 "$APP_PID" 2>/dev/null; then
+            echo "$E2E_NAME: the program is running (state: $(ps -o stat=,wchan= -p "$APP_PID" 2>/dev/null))" >&2
+        else
+            echo "$E2E_NAME: the program is no longer running" >&2
+        fi
+    fi
+    local f
+    for f in ${FAIL_LOG:-}; do
+        if [ -f "$f" ]; then
+            echo "--- $f (last 40 lines)" >&2
+            tail -n 40 "$f" >&2
+        fi
+    done
     exit 1
 }
 
