@@ -9,6 +9,11 @@
 
 namespace veltrana {
 
+namespace {
+
+// The file name of the report viewer library, and the folders searched for
+// it in order: the program's own folder, then ../lib/veltrana beside it (an
+// installed program).
 QString reportViewerFileName()
 {
     return QStringLiteral("veltrana-reportview.so");
@@ -20,12 +25,14 @@ QStringList reportViewerSearchPath()
     return {dir, QDir::cleanPath(dir + QStringLiteral("/../lib/veltrana"))};
 }
 
+} // namespace
+
 bool showReportWindow(const QString& programFolder, const QString& clientName, QWidget* parent,
                       QString* error)
 {
-    // Loaded once and kept for the rest of the run: the web engine cannot be
-    // unloaded and started again in one process.
-    static QLibrary* library = nullptr;
+    // Loaded once and kept for the rest of the run (QLibrary does not unload
+    // on destruction): the web engine cannot be unloaded and started again
+    // in one process.
     static VeltranaShowReportWindow* entry = nullptr;
     if (!entry) {
         QString path;
@@ -43,14 +50,12 @@ bool showReportWindow(const QString& programFolder, const QString& clientName, Q
                                   QDir::toNativeSeparators(reportViewerSearchPath().join(QStringLiteral(", "))));
             return false;
         }
-        if (!library)
-            library = new QLibrary(path);
-        library->setFileName(path);
+        QLibrary library(path);
         auto* resolved =
-            reinterpret_cast<VeltranaShowReportWindow*>(library->resolve("veltranaShowReportWindow"));
+            reinterpret_cast<VeltranaShowReportWindow*>(library.resolve("veltranaShowReportWindow"));
         if (!resolved) {
             if (error)
-                *error = QStringLiteral("The report viewer could not be loaded:\n%1").arg(library->errorString());
+                *error = QStringLiteral("The report viewer could not be loaded:\n%1").arg(library.errorString());
             return false;
         }
         entry = resolved;

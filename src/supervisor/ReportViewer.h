@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class QWidget;
 
@@ -17,12 +16,6 @@ namespace veltrana {
 // false with `error` set when that library cannot be loaded.
 bool showReportWindow(const QString& programFolder, const QString& clientName, QWidget* parent,
                       QString* error);
-
-// The file name of the report viewer library, and the folders searched for
-// it in order: the program's own folder, then ../lib/veltrana beside it (an
-// installed program).
-QString reportViewerFileName();
-QStringList reportViewerSearchPath();
 
 } // namespace veltrana
 
