@@ -4,6 +4,8 @@
 # under AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/calling-user.sh
+drop_sudo "$PWD/scripts/$(basename "$0")" "$@"
 scripts/install-deps.sh
 
 # Every stage runs even when an earlier one fails, so that one run shows all
@@ -20,6 +22,24 @@ scripts/build.sh default
 scripts/build.sh asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j 2 -L 'core|cli' --timeout 900) || status=1
+
+# The Debian package: built and checked (scripts/package.sh), then installed
+# into a fresh Debian root and used there as a normal user. Making that root
+# needs root: through sudo when the caller is not root.
+if scripts/package.sh; then
+  deb=$(ls build/package/veltrana_*_amd64.deb)
+  if [ "$(id -u)" -eq 0 ]; then
+    bash tests/package/install-test.sh "$deb" || status=1
+  elif command -v sudo >/dev/null; then
+    echo "package-install: the fresh Debian root needs root; asking sudo"
+    sudo bash tests/package/install-test.sh "$deb" || status=1
+  else
+    echo "package-install: FAILED: installing the package into a fresh Debian root needs root or sudo" >&2
+    status=1
+  fi
+else
+  status=1
+fi
 
 # End-to-end scripts (real X server, print queue, audio sink, headless
 # browser): each tests/e2e/*.sh runs on its own and must exit 0. They drive a

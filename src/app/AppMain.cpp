@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -56,11 +57,18 @@ std::optional<int> parseAppArguments(const QStringList& arguments, AppOptions& o
         return 2;
     }
     if (parser.isSet(help)) {
-        print(stdout, parser.helpText());
+        // The parser runs before the application object exists, so Qt does
+        // not know the program's name for the usage line.
+        QString text = parser.helpText();
+        if (text.startsWith(QLatin1String("Usage: "))) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'));
+            text.replace(0, end < 0 ? text.size() : end, QStringLiteral("Usage: veltrana [options]"));
+        }
+        print(stdout, text);
         return 0;
     }
     if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("veltrana 5.01\n"));
+        print(stdout, QStringLiteral("veltrana " VELTRANA_VERSION "\n"));
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -149,6 +157,9 @@ int appMain(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Veltrana"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veltrana"));
     QApplication::setOrganizationName(QStringLiteral("Veltrana"));
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.duzered.Veltrana"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.duzered.Veltrana")));
 
     const QString programFolder = resolveProgramFolder(options.programDir);
     if (!QFileInfo(programFolder).isDir()) {
