@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 source scripts/lib/calling-user.sh
 drop_sudo "$PWD/scripts/$(basename "$0")" "$@"
 scripts/install-deps.sh
-scripts/build.sh default
+cmake --preset default >/dev/null
+# The demo needs the programs and the program folder, not the tests.
+cmake --build --preset default -j "$(nproc)" --target veltrana veltrana-cli veltrana-pdf veltrana_reportview \
+  program_folder
 
 demo="$PWD/demo"
 mkdir -p "$demo/program" "$demo/data"

@@ -19,7 +19,7 @@ format_help() {
     function roff(s) {
         gsub(/\\/, "\\e", s)
         gsub(/-/, "\\-", s)
-        sub(/^[.\047]/, "\\\\&&", s)
+        sub(/^[.\047]/, "\\\\\\&&", s)
         return s
     }
     NR == 1 && /^Usage: / { print ".PP"; print ".B " roff(substr($0, 8)); print ".br"; next }

@@ -9,8 +9,10 @@
 # package in /usr. Needs root (debootstrap, chroot, mounts).
 #
 # The pristine root is kept as a tar file in VELTRANA_FRESH_ROOT_CACHE
-# (default /var/cache/veltrana-test) so that later runs skip debootstrap;
-# every run unpacks it into a new folder, so each install is fresh.
+# (default /var/cache/veltrana-test), and the downloaded packages in its
+# archives/ folder, so that later runs skip debootstrap and the downloads;
+# every run unpacks the root into a new folder, so each install is fresh.
+# VELTRANA_KEEP_ROOT=1 keeps the root (unmounted) and says where it is.
 set -euo pipefail
 NAME=package-install
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -30,7 +32,7 @@ cache="${VELTRANA_FRESH_ROOT_CACHE:-/var/cache/veltrana-test}"
 base="$cache/bookworm-minbase.tar"
 work=$(mktemp -d /var/tmp/veltrana-fresh-root.XXXXXX)
 root="$work/root"
-mounts=(proc sys dev dev/pts)
+mounts=(proc sys dev dev/pts dev/shm var/cache/apt/archives)
 
 cleanup() {
     local status=$? pid i still=0
@@ -44,7 +46,9 @@ cleanup() {
             umount "$root/${mounts[i]}" || umount -l "$root/${mounts[i]}" || still=1
         fi
     done
-    if [ $still -eq 0 ]; then
+    if [ $still -eq 0 ] && [ -n "${VELTRANA_KEEP_ROOT:-}" ]; then
+        echo "$NAME: the root is kept in $root"
+    elif [ $still -eq 0 ]; then
         rm -rf --one-file-system "$work"
     else
         echo "$NAME: could not unmount everything under $root; it is left in place" >&2
@@ -77,10 +81,16 @@ else
     cp /etc/apt/sources.list "$root/etc/apt/"
 fi
 cp /etc/resolv.conf "$root/etc/"
+# dpkg without a flush after every file: the root is thrown away afterwards.
+echo force-unsafe-io > "$root/etc/dpkg/dpkg.cfg.d/veltrana-test-unsafe-io"
 mount -t proc proc "$root/proc"
 for m in sys dev dev/pts; do
     mount --bind "/$m" "$root/$m"
 done
+# The web engine keeps shared memory in /dev/shm, a mount of its own.
+mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+mkdir -p "$cache/archives/partial"
+mount --bind "$cache/archives" "$root/var/cache/apt/archives"
 
 cp "$deb" "$root/tmp/"
 cp "$here/checks-as-user.sh" "$root/usr/local/bin/"
@@ -90,7 +100,8 @@ echo "$NAME: apt install ./$(basename "$deb")"
 in_root apt-get update -q >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log" >&2; fail "apt-get update"; }
 in_root sh -c "cd /tmp && apt-get install -y -q ./$(basename "$deb")" >"$work/apt.log" 2>&1 ||
     { tail -n 30 "$work/apt.log" >&2; fail "apt install ./$(basename "$deb")"; }
-grep -E "^(The following NEW|[0-9]+ upgraded)" "$work/apt.log" || true
+grep -E "^[0-9]+ upgraded" "$work/apt.log" || true
+echo "$NAME: installed after $((SECONDS - started)) s"
 in_root dpkg-query -L veltrana >"$work/files" || fail "dpkg-query -L veltrana"
 
 # Every program and plug-in the package relies on finds its libraries.
@@ -108,6 +119,7 @@ echo "$NAME: adding an X server, man and desktop-file-utils"
 in_root apt-get install -y -q --no-install-recommends xvfb xauth man-db desktop-file-utils >"$work/apt.log" 2>&1 ||
     { tail -n 20 "$work/apt.log" >&2; fail "apt-get install xvfb man-db desktop-file-utils"; }
 as_user checks-as-user.sh desktop
+echo "$NAME: desktop checks done after $((SECONDS - started)) s"
 
 echo "$NAME: apt remove veltrana"
 in_root apt-get remove -y -q veltrana >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log" >&2; fail "apt remove"; }
