@@ -53,8 +53,7 @@ struct Heard
 };
 
 // Runs the event loop until `done` holds or `ms` pass; false on time-out.
-template <typename F>
-bool waitFor(F done, int ms = 5000)
+template <typename F> bool waitFor(F done, int ms = 5000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -131,8 +130,9 @@ int main(int argc, char** argv)
             return 1;
         }
         std::vector<Heard> heard;
-        QObject::connect(player, &SinkSoundPlayer::started,
-                         [&heard](const QString& path, qint64 at) { heard.push_back({path, at}); });
+        QObject::connect(player, &SinkSoundPlayer::started, [&heard](const QString& path, qint64 at) {
+            heard.push_back({path, at});
+        });
         auto question = window->findChild<QPlainTextEdit*>(QStringLiteral("txtQuestion"));
         PaintWatch paints;
         question->viewport()->installEventFilter(&paints);
@@ -157,10 +157,10 @@ int main(int argc, char** argv)
             const qint64 t0 = steadyNs();
             press(Qt::Key_Return);
             const bool shown = waitFor([&] { return !paints.armed; });
-            const bool sounded =
-                waitFor([&] { return std::any_of(heard.begin(), heard.end(), [&](const Heard& h) {
-                                  return h.path == expected;
-                              }); });
+            const bool sounded = waitFor([&] {
+                return std::any_of(heard.begin(), heard.end(),
+                                   [&](const Heard& h) { return h.path == expected; });
+            });
             if (!shown || !question->toPlainText().contains(next.question.left(20))) {
                 std::fprintf(stderr, "item %d was not shown\n", item + 1);
                 return 1;
@@ -171,7 +171,8 @@ int main(int argc, char** argv)
                 ++missedSounds;
                 continue;
             }
-            const auto it = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.path == expected; });
+            const auto it =
+                std::find_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.path == expected; });
             const double soundAt = double(it->at - t0) / 1e6;
             soundMs.push_back(soundAt);
             bothMs.push_back(std::max(shownAt, soundAt));

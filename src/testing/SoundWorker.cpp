@@ -30,7 +30,14 @@ SoundWorker::SoundWorker(const QAudioDevice& device, std::shared_ptr<std::atomic
 
 SoundWorker::~SoundWorker()
 {
-    stopSink();
+    m_startWatch.stop();
+    m_tail.stop();
+    if (m_sink) {
+        m_sink->disconnect(this);
+        m_sink->stop();
+        delete m_sink;
+        m_sink = nullptr;
+    }
 }
 
 void SoundWorker::play(quint64 request, const QString& path)
@@ -64,7 +71,9 @@ void SoundWorker::play(quint64 request, const QString& path)
     m_request = request;
     m_path = path;
     m_reported = false;
-    m_sink = new QAudioSink(m_device, sound->format, this);
+    // No parent: a sink is only ever deleted by its own deleteLater (see
+    // stopSink), never a second time with the worker.
+    m_sink = new QAudioSink(m_device, sound->format);
     // The buffer shares the cached samples and goes with the sink.
     m_buffer = new QBuffer(m_sink);
     m_buffer->setData(sound->samples);

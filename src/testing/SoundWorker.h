@@ -70,7 +70,7 @@ private:
     bool m_reported = false;
     QTimer m_startWatch; // looks for the first samples taken by the sink
     QElapsedTimer m_startClock;
-    QTimer m_tail;       // lets the sink play out what it holds at the end
+    QTimer m_tail; // lets the sink play out what it holds at the end
 };
 
 } // namespace veltrana

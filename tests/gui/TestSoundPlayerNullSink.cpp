@@ -187,6 +187,25 @@ private slots:
         QVERIFY(player.currentFile().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(test::PrivatePulseServer::streams(), QStringList(), 10000);
     }
+
+    // The window closes while sounds change: the player goes with requests
+    // and stopped streams still on their way, and nothing is freed twice.
+    void closesWhileSoundsChange()
+    {
+        for (int round = 0; round < 10; ++round) {
+            auto player = std::make_unique<SinkSoundPlayer>();
+            QVERIFY(player->open());
+            QSignalSpy started(player.get(), &SinkSoundPlayer::started);
+            player->play(file(QStringLiteral("long.wav")));
+            QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
+            player->play(file(QStringLiteral("short.wav")));
+            if (round % 2)
+                QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 10000);
+            player->stop();
+            player.reset();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(test::PrivatePulseServer::streams(), QStringList(), 10000);
+    }
 };
 
 QTEST_MAIN(TestSoundPlayerNullSink)
