@@ -124,9 +124,12 @@ int main(int argc, char** argv)
             return 1;
         }
         auto window = std::make_unique<PresentQAWindow>();
+        window->setLanguage(QStringLiteral("English"));
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()) || !player) {
-            std::fprintf(stderr, "the test window did not open with sound\n");
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()) || !player || !window->soundEnabled()) {
+            std::fprintf(stderr, "the test window did not open with sound (%s)\n",
+                         qPrintable(scripted.last().title + QLatin1Char(' ') + scripted.last().text));
             return 1;
         }
         std::vector<Heard> heard;
