@@ -53,8 +53,7 @@ struct Heard
 };
 
 // Runs the event loop until `done` holds or `ms` pass; false on time-out.
-template <typename F>
-bool waitFor(F done, int ms = 5000)
+template <typename F> bool waitFor(F done, int ms = 5000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -125,14 +124,18 @@ int main(int argc, char** argv)
             return 1;
         }
         auto window = std::make_unique<PresentQAWindow>();
+        window->setLanguage(QStringLiteral("English"));
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()) || !player) {
-            std::fprintf(stderr, "the test window did not open with sound\n");
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()) || !player || !window->soundEnabled()) {
+            std::fprintf(stderr, "the test window did not open with sound (%s)\n",
+                         qPrintable(scripted.last().title + QLatin1Char(' ') + scripted.last().text));
             return 1;
         }
         std::vector<Heard> heard;
-        QObject::connect(player, &SinkSoundPlayer::started,
-                         [&heard](const QString& path, qint64 at) { heard.push_back({path, at}); });
+        QObject::connect(player, &SinkSoundPlayer::started, [&heard](const QString& path, qint64 at) {
+            heard.push_back({path, at});
+        });
         auto question = window->findChild<QPlainTextEdit*>(QStringLiteral("txtQuestion"));
         PaintWatch paints;
         question->viewport()->installEventFilter(&paints);
@@ -157,10 +160,10 @@ int main(int argc, char** argv)
             const qint64 t0 = steadyNs();
             press(Qt::Key_Return);
             const bool shown = waitFor([&] { return !paints.armed; });
-            const bool sounded =
-                waitFor([&] { return std::any_of(heard.begin(), heard.end(), [&](const Heard& h) {
-                                  return h.path == expected;
-                              }); });
+            const bool sounded = waitFor([&] {
+                return std::any_of(heard.begin(), heard.end(),
+                                   [&](const Heard& h) { return h.path == expected; });
+            });
             if (!shown || !question->toPlainText().contains(next.question.left(20))) {
                 std::fprintf(stderr, "item %d was not shown\n", item + 1);
                 return 1;
@@ -171,7 +174,8 @@ int main(int argc, char** argv)
                 ++missedSounds;
                 continue;
             }
-            const auto it = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.path == expected; });
+            const auto it =
+                std::find_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.path == expected; });
             const double soundAt = double(it->at - t0) / 1e6;
             soundMs.push_back(soundAt);
             bothMs.push_back(std::max(shownAt, soundAt));

@@ -2,7 +2,7 @@
 #include "testing/SoundWorker.h"
 
 #include <QAudioSink>
-#include <QBuffer>
+#include <QIODevice>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,9 +20,11 @@ constexpr qint64 kCacheLimit = 64 * 1024 * 1024;
 SoundWorker::SoundWorker(const QAudioDevice& device, std::shared_ptr<std::atomic<quint64>> latest,
                          QString logPath)
     : m_device(device), m_latest(std::move(latest)), m_logPath(std::move(logPath)), m_startWatch(this),
-      m_tail(this)
+      m_tail(this), m_feed(this)
 {
     m_startWatch.setInterval(2);
+    m_feed.setInterval(10);
+    connect(&m_feed, &QTimer::timeout, this, &SoundWorker::feed);
     connect(&m_startWatch, &QTimer::timeout, this, &SoundWorker::checkStarted);
     m_tail.setSingleShot(true);
     connect(&m_tail, &QTimer::timeout, this, &SoundWorker::endSound);
@@ -30,7 +32,15 @@ SoundWorker::SoundWorker(const QAudioDevice& device, std::shared_ptr<std::atomic
 
 SoundWorker::~SoundWorker()
 {
-    stopSink();
+    m_startWatch.stop();
+    m_tail.stop();
+    m_feed.stop();
+    if (m_sink) {
+        m_sink->disconnect(this);
+        m_sink->stop();
+        delete m_sink;
+        m_sink = nullptr;
+    }
 }
 
 void SoundWorker::play(quint64 request, const QString& path)
@@ -64,24 +74,55 @@ void SoundWorker::play(quint64 request, const QString& path)
     m_request = request;
     m_path = path;
     m_reported = false;
-    m_sink = new QAudioSink(m_device, sound->format, this);
-    // The buffer shares the cached samples and goes with the sink.
-    m_buffer = new QBuffer(m_sink);
-    m_buffer->setData(sound->samples);
-    m_buffer->open(QIODevice::ReadOnly);
+    m_samples = sound->samples; // shared with the cache, not copied
+    m_written = 0;
+    // No parent: a sink is only ever deleted by its own deleteLater (see
+    // stopSink), never a second time with the worker.
+    m_sink = new QAudioSink(m_device, sound->format);
+    // Room for a fifth of a second, so that a busy machine does not starve
+    // the sound between two feeds; stopping drops it all at once anyway.
+    m_sink->setBufferSize(sound->format.bytesForDuration(200000));
     connect(m_sink, &QAudioSink::stateChanged, this, &SoundWorker::onStateChanged);
-    m_sink->start(m_buffer);
+    // The samples are pushed: the first ones reach the server now rather than
+    // at the sink's first timer tick.
+    m_out = m_sink->start();
     if (!m_sink)
         return; // the sink failed at once and that has been reported
-    if (m_sink->error() != QAudio::NoError) {
+    if (!m_out || m_sink->error() != QAudio::NoError) {
         log(QStringLiteral("error %1 (the sound device refused it)").arg(path));
         stopSink();
         emit failed(request, path, QStringLiteral("sound device error"));
         return;
     }
     m_startClock.start();
+    feed();
+    if (!m_sink)
+        return;
+    m_feed.start();
     m_startWatch.start();
     checkStarted();
+}
+
+void SoundWorker::feed()
+{
+    if (!m_sink || !m_out)
+        return;
+    const qint64 size = m_samples.size();
+    while (m_written < size) {
+        const qint64 room = m_sink->bytesFree();
+        if (room <= 0)
+            break;
+        const qint64 n = m_out->write(m_samples.constData() + m_written, qMin(room, size - m_written));
+        if (n <= 0)
+            break;
+        m_written += n;
+    }
+    if (m_written < size || m_tail.isActive())
+        return;
+    // Every sample has gone to the sink; what it holds still plays.
+    m_feed.stop();
+    const qint64 held = qMax<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree());
+    m_tail.start(int(m_sink->format().durationForBytes(qint32(held)) / 1000) + 20);
 }
 
 void SoundWorker::stop()
@@ -117,6 +158,7 @@ void SoundWorker::stopSink()
 {
     m_startWatch.stop();
     m_tail.stop();
+    m_feed.stop();
     if (m_sink) {
         // Stopping ends the sink's stream at once; the object may be inside
         // one of its own signals, so it is deleted once that has returned.
@@ -124,8 +166,9 @@ void SoundWorker::stopSink()
         m_sink->stop();
         m_sink->deleteLater();
         m_sink = nullptr;
-        m_buffer = nullptr;
+        m_out = nullptr;
     }
+    m_samples.clear();
     m_path.clear();
 }
 
@@ -133,13 +176,7 @@ void SoundWorker::onStateChanged(QAudio::State state)
 {
     if (!m_sink)
         return;
-    if (state == QAudio::IdleState) {
-        // Every sample has gone to the sink; what it holds still plays.
-        if (!m_reported)
-            checkStarted();
-        const qint64 held = m_sink->format().durationForBytes(int(m_sink->bufferSize()));
-        m_tail.start(int(held / 1000) + 20);
-    } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
+    if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
         const quint64 request = m_request;
         const QString path = m_path;
         log(QStringLiteral("error %1 (the sound device stopped)").arg(path));

@@ -16,7 +16,7 @@
 #include <memory>
 
 class QAudioSink;
-class QBuffer;
+class QIODevice;
 
 namespace veltrana {
 
@@ -50,6 +50,7 @@ private:
 
     std::shared_ptr<const WaveSound> load(const QString& path, QString* error);
     void stopSink();
+    void feed();
     void onStateChanged(QAudio::State state);
     void checkStarted();
     void endSound();
@@ -63,14 +64,16 @@ private:
     qint64 m_cacheBytes = 0;
 
     QAudioSink* m_sink = nullptr;
-    QBuffer* m_buffer = nullptr;
-    std::shared_ptr<const WaveSound> m_sound; // what m_buffer reads from
+    QIODevice* m_out = nullptr; // the sink's input
+    QByteArray m_samples;       // of the sound playing
+    qint64 m_written = 0;       // bytes of m_samples given to the sink
     quint64 m_request = 0;
     QString m_path;
     bool m_reported = false;
     QTimer m_startWatch; // looks for the first samples taken by the sink
     QElapsedTimer m_startClock;
-    QTimer m_tail;       // lets the sink play out what it holds at the end
+    QTimer m_tail; // lets the sink play out what it holds at the end
+    QTimer m_feed; // tops up the sink while samples are left
 };
 
 } // namespace veltrana

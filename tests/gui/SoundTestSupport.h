@@ -80,8 +80,8 @@ public:
     static QStringList streams()
     {
         QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
-                                              QStringLiteral("sink-inputs")});
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
         if (!pactl.waitForFinished(10000))
             return {QStringLiteral("pactl did not answer")};
         return QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -78,15 +78,19 @@ private slots:
     {
         SinkSoundPlayer player;
         QVERIFY(player.open());
+        QSignalSpy started(&player, &SinkSoundPlayer::started);
+        QSignalSpy finished(&player, &SinkSoundPlayer::finished);
         player.play(file(QStringLiteral("long.wav")));
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).contains(QStringLiteral("playing ") + file("long.wav")),
-                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
         player.play(file(QStringLiteral("short.wav")));
         QCOMPARE(player.currentFile(), file(QStringLiteral("short.wav")));
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).contains(QStringLiteral("playing ") + file("short.wav")),
-                                 10000);
-        // The short sound ends well before the long one would have.
-        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 10000);
+        QCOMPARE(started.last().at(0).toString(), file(QStringLiteral("short.wav")));
+        // The long sound's stream has gone: one plays, not two.
+        QCOMPARE(test::PrivatePulseServer::streams().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished.first().at(0).toString(), file(QStringLiteral("short.wav")));
+        QVERIFY(!player.isPlaying());
     }
 
     void missingEmptyAndBrokenFilesAreSilent()
@@ -109,8 +113,12 @@ private slots:
         QVERIFY(!player.isPlaying());
         QVERIFY(player.currentFile().isEmpty());
 
+        // The sound thread logs the error before the window hears of it:
+        // what the window knows is waited for through the signal.
         player.play(file(QStringLiteral("broken.wav")));
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).last().startsWith(QStringLiteral("error ")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 10000);
+        QCOMPARE(failed.last().at(0).toString(), file(QStringLiteral("broken.wav")));
+        QVERIFY(logLines(m_log).last().startsWith(QStringLiteral("error ")));
         QVERIFY(player.currentFile().isEmpty());
         // The player still plays the next good file.
         player.play(file(QStringLiteral("short.wav")));
@@ -135,17 +143,19 @@ private slots:
         QVERIFY(player.open());
         QSignalSpy started(&player, &SinkSoundPlayer::started);
         QSignalSpy finished(&player, &SinkSoundPlayer::finished);
-        const QString shortWav = file(QStringLiteral("short.wav"));
-        player.play(shortWav);
+        // The long sound, so that the replay is surely still playing when
+        // its start is seen.
+        const QString replayed = file(QStringLiteral("long.wav"));
+        player.play(replayed);
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
-        player.play(shortWav);
+        player.play(replayed);
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 10000);
         QVERIFY(player.isPlaying());
-        QCOMPARE(started.at(1).at(0).toString(), shortWav);
+        QCOMPARE(started.at(1).at(0).toString(), replayed);
         QVERIFY(started.at(1).at(1).toLongLong() > started.at(0).at(1).toLongLong());
         // Only the replay ends: the first sound was cut off.
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-        QCOMPARE(finished.first().at(0).toString(), shortWav);
+        QCOMPARE(finished.first().at(0).toString(), replayed);
         QVERIFY(!player.isPlaying());
         QCOMPARE(logLines(m_log).filter(QStringLiteral("playing ")).size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(test::PrivatePulseServer::streams(), QStringList(), 10000);
@@ -185,6 +195,25 @@ private slots:
         player.stop();
         QVERIFY(!player.isPlaying());
         QVERIFY(player.currentFile().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(test::PrivatePulseServer::streams(), QStringList(), 10000);
+    }
+
+    // The window closes while sounds change: the player goes with requests
+    // and stopped streams still on their way, and nothing is freed twice.
+    void closesWhileSoundsChange()
+    {
+        for (int round = 0; round < 10; ++round) {
+            auto player = std::make_unique<SinkSoundPlayer>();
+            QVERIFY(player->open());
+            QSignalSpy started(player.get(), &SinkSoundPlayer::started);
+            player->play(file(QStringLiteral("long.wav")));
+            QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
+            player->play(file(QStringLiteral("short.wav")));
+            if (round % 2)
+                QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 10000);
+            player->stop();
+            player.reset();
+        }
         QTRY_COMPARE_WITH_TIMEOUT(test::PrivatePulseServer::streams(), QStringList(), 10000);
     }
 };

@@ -178,7 +178,8 @@ private slots:
 
             // The window's thread answers: an event posted now is handled.
             bool answered = false;
-            QMetaObject::invokeMethod(this, [&answered] { answered = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [&answered] { answered = true; }, Qt::QueuedConnection);
             while (!answered && clock.elapsed() <= kAnswerLimitMs)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const qint64 took = clock.elapsed();
@@ -199,7 +200,8 @@ private slots:
             // two keys.
             if (clock.elapsed() < interval) {
                 QEventLoop pause;
-                QTimer::singleShot(int(interval - clock.elapsed()), Qt::PreciseTimer, &pause, &QEventLoop::quit);
+                QTimer::singleShot(int(interval - clock.elapsed()), Qt::PreciseTimer, &pause,
+                                   &QEventLoop::quit);
                 pause.exec();
             }
         }

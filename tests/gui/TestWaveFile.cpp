@@ -82,8 +82,9 @@ private slots:
                                       << 11025 << 2 << int(QAudioFormat::UInt8) << pcm;
         QTest::newRow("32-bit float") << riff(chunk("fmt ", formatBody(3, 1, 48000, 32)) + chunk("data", pcm))
                                       << 48000 << 1 << int(QAudioFormat::Float) << pcm;
-        QTest::newRow("32-bit integer") << riff(chunk("fmt ", formatBody(1, 2, 44100, 32)) + chunk("data", pcm))
-                                        << 44100 << 2 << int(QAudioFormat::Int32) << pcm;
+        QTest::newRow("32-bit integer")
+            << riff(chunk("fmt ", formatBody(1, 2, 44100, 32)) + chunk("data", pcm)) << 44100 << 2
+            << int(QAudioFormat::Int32) << pcm;
         QTest::newRow("extensible header naming PCM")
             << riff(chunk("fmt ", extensibleBody(2, 44100, 16, 1)) + chunk("data", pcm)) << 44100 << 2
             << int(QAudioFormat::Int16) << pcm;
@@ -91,15 +92,16 @@ private slots:
             << riff(chunk("fmt ", formatBody(1, 1, 22050, 16) + le16(0)) + chunk("LIST", "INFOabc") +
                     chunk("fact", le32(200)) + chunk("data", pcm))
             << 22050 << 1 << int(QAudioFormat::Int16) << pcm;
-        QTest::newRow("no samples: silent") << riff(chunk("fmt ", formatBody(1, 1, 22050, 16)) + chunk("data", ""))
-                                            << 22050 << 1 << int(QAudioFormat::Int16) << QByteArray();
+        QTest::newRow("no samples: silent")
+            << riff(chunk("fmt ", formatBody(1, 1, 22050, 16)) + chunk("data", "")) << 22050 << 1
+            << int(QAudioFormat::Int16) << QByteArray();
         // A file cut off while it was copied: the whole frames that are there.
         QTest::newRow("data cut off mid-frame")
             << riff(chunk("fmt ", formatBody(1, 2, 22050, 16)) + "data" + le32(4000) + pcm.left(203)) << 22050
             << 2 << int(QAudioFormat::Int16) << pcm.left(200);
         QTest::newRow("data length beyond 2 GB, as streamed output leaves it")
-            << riff(chunk("fmt ", formatBody(1, 1, 22050, 16)) + "data" + le32(0xFFFFFFFF) + pcm) << 22050 << 1
-            << int(QAudioFormat::Int16) << pcm;
+            << riff(chunk("fmt ", formatBody(1, 1, 22050, 16)) + "data" + le32(0xFFFFFFFF) + pcm) << 22050
+            << 1 << int(QAudioFormat::Int16) << pcm;
     }
 
     void readsPlayableFiles()
@@ -127,23 +129,23 @@ private slots:
         const QByteArray data = chunk("data", pcm);
         QTest::newRow("empty file") << QByteArray() << "not a RIFF WAVE file";
         QTest::newRow("text") << QByteArray("this is not a wave file") << "not a RIFF WAVE file";
-        QTest::newRow("RIFF of another kind") << QByteArray("RIFF\x04\x00\x00\x00AVI ", 12)
-                                              << "not a RIFF WAVE file";
+        QTest::newRow("RIFF of another kind")
+            << QByteArray("RIFF\x04\x00\x00\x00AVI ", 12) << "not a RIFF WAVE file";
         QTest::newRow("header only") << riff({}) << "no format chunk";
-        QTest::newRow("format chunk too short") << riff(chunk("fmt ", formatBody(1, 1, 22050, 16).left(12)) + data)
-                                                << "damaged format chunk";
+        QTest::newRow("format chunk too short")
+            << riff(chunk("fmt ", formatBody(1, 1, 22050, 16).left(12)) + data) << "damaged format chunk";
         QTest::newRow("format chunk cut off")
             << riff("fmt " + le32(16) + formatBody(1, 1, 22050, 16).left(10)) << "damaged format chunk";
         QTest::newRow("samples before the format")
             << riff(data + chunk("fmt ", formatBody(1, 1, 22050, 16))) << "sample data before the format";
-        QTest::newRow("format without samples") << riff(chunk("fmt ", formatBody(1, 1, 22050, 16)))
-                                                << "no sample data";
-        QTest::newRow("compressed samples") << riff(chunk("fmt ", formatBody(2, 1, 22050, 4)) + data)
-                                            << "not PCM samples";
+        QTest::newRow("format without samples")
+            << riff(chunk("fmt ", formatBody(1, 1, 22050, 16))) << "no sample data";
+        QTest::newRow("compressed samples")
+            << riff(chunk("fmt ", formatBody(2, 1, 22050, 4)) + data) << "not PCM samples";
         QTest::newRow("extensible header naming another format")
             << riff(chunk("fmt ", extensibleBody(1, 22050, 16, 2)) + data) << "not PCM samples";
-        QTest::newRow("24-bit samples") << riff(chunk("fmt ", formatBody(1, 1, 22050, 24)) + data)
-                                        << "unsupported sample size";
+        QTest::newRow("24-bit samples")
+            << riff(chunk("fmt ", formatBody(1, 1, 22050, 24)) + data) << "unsupported sample size";
         QTest::newRow("no channels") << riff(chunk("fmt ", formatBody(1, 0, 22050, 16, 2)) + data)
                                      << "unsupported channel count or sample rate";
         QTest::newRow("rate of zero") << riff(chunk("fmt ", formatBody(1, 1, 0, 16)) + data)
