@@ -9,6 +9,7 @@
 #include "ui/SecretCodeCheck.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace veltrana {
 
@@ -61,7 +62,14 @@ void offerUnfinishedTest(QWidget* parent)
         return;
     }
 
-    const JournalPlacement placed = AnswerJournal::place(entry, state.clients());
+    // Only on a records file whose clients are all loaded: a client added
+    // after a table that misses some would overwrite one on the disk.
+    const ClientTable& clients = state.clients();
+    if (clients.recordsFilePath().isEmpty() ||
+        QFileInfo(clients.recordsFilePath()).size() != qint64(clients.recordCount()) * kRecordLength)
+        return;
+
+    const JournalPlacement placed = AnswerJournal::place(entry, clients);
     switch (placed.kind) {
     case JournalPlacement::Kind::AlreadyStored:
         // The record was stored just before the program stopped.

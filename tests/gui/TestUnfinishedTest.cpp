@@ -399,6 +399,21 @@ private slots:
         QCOMPARE(m_fixture->fileNow(), stored);
     }
 
+    void aRecordsFileThatDiffersFromTheTableIsLeftAlone()
+    {
+        interruptedAfter(5);
+        // The file holds a client the table in memory does not know.
+        const QByteArray grown = m_fixture->fileBefore + ClientRecord().bytes();
+        QVERIFY(writeAll(appState().recordsFilePath(), grown));
+        ScriptedMessageService messages;
+        ScopedMessageService scope(messages);
+        offerUnfinishedTest(nullptr);
+        QVERIFY(messages.shown().isEmpty());
+        QVERIFY(messages.dialogsRun().isEmpty());
+        QCOMPARE(m_fixture->fileNow(), grown);
+        QVERIFY(QFileInfo::exists(journalPath()));
+    }
+
     void aClientAddedMeanwhileIsNotOverwritten()
     {
         interruptedAfter(123);
