@@ -368,6 +368,11 @@ void MainMenuWindow::changeDrive()
         close();
         return;
     }
+    if (outcome == DataFolderSelection::Outcome::Selected && screens().unfinishedTest) {
+        m_inPath = true;
+        screens().unfinishedTest(this);
+        m_inPath = false;
+    }
     m_names->clearSelection();
     rebuildNameDisplay();
     activate();

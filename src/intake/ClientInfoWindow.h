@@ -46,6 +46,7 @@ public:
     void cancelInput() override;
 
 protected:
+    bool holdsTypedWork() const override { return !m_editMode && fieldsChanged(); }
     void activateForm() override;
 
 private:

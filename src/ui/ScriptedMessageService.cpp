@@ -16,9 +16,9 @@ namespace {
 QMessageBox::StandardButton ScriptedMessageService::show(QWidget*, const QString& title, const QString& text,
                                                          QMessageBox::Icon icon,
                                                          QMessageBox::StandardButtons buttons,
-                                                         QMessageBox::StandardButton)
+                                                         QMessageBox::StandardButton defaultButton)
 {
-    ShownMessage message{title, text, icon, buttons, QMessageBox::NoButton};
+    ShownMessage message{title, text, icon, buttons, QMessageBox::NoButton, defaultButton};
     if (buttons == QMessageBox::Ok || buttons == QMessageBox::NoButton) {
         message.answer = QMessageBox::Ok;
     } else {

@@ -19,6 +19,8 @@ struct ShownMessage
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    // The button Enter presses (NoButton: the box's own choice).
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 // A MessageService for tests: nothing is shown and nothing blocks.

@@ -7,6 +7,7 @@
 #include "app/DataFolderSelection.h"
 #include "app/DriveSelectWindow.h"
 #include "app/MainMenuWindow.h"
+#include "app/ScreenRouter.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "records/ProgramFolder.h"
@@ -283,6 +284,34 @@ private slots:
         QCOMPARE(window.nameList()->count(), 1);
         QCOMPARE(window.nameList()->item(0)->text(), QStringLiteral("1-Lee, Ann"));
         QCOMPARE(Settings(program->path()).filePath(), second->path());
+    }
+
+    // An interrupted test of the data folder is offered before the main
+    // menu shows, and again for the folder Change Drive moves to.
+    void unfinishedTestsAreOfferedBeforeTheMenuAndAfterChangeDrive()
+    {
+        ShellTestScope scope;
+        auto program = makeShellProgramDir();
+        auto first = makeShellDataDir(QStringLiteral("datadisk"), numberedClients(3));
+        auto second = makeShellDataDir(QStringLiteral("otherdisk"), numberedClients(1));
+        setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), first->path());
+        appState().setProgramFolder(program->path());
+        MainMenuWindow window(appState());
+        QStringList offeredFor;
+        QList<bool> menuShown;
+        const ScreenRouter::Open saved = screens().unfinishedTest;
+        screens().unfinishedTest = [&](QWidget*) {
+            offeredFor << appState().dataFolder();
+            menuShown << window.isVisible();
+        };
+        const bool started = start(window);
+        scope.messages().onDialog(QStringLiteral("frmDriveSelect"), chooseFolder(second->path()));
+        window.changeDrive();
+        screens().unfinishedTest = saved;
+
+        QVERIFY(started);
+        QCOMPARE(offeredFor, (QStringList{first->path(), second->path()}));
+        QCOMPARE(menuShown.first(), false);
     }
 
     void changeDriveAnsweredNoKeepsTheOldFolder_data()
