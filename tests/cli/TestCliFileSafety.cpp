@@ -308,7 +308,11 @@ TEST(CliDamagedFiles, RefusedWithFileAndLine)
             << run.err.toStdString();
 
         ASSERT_TRUE(QFile::remove(program->filePath(kManifest)));
-        for (const QString& command : {QStringLiteral("report"), QStringLiteral("score")}) {
+        // `score` reads the scoring files only; `report` reads the narratives too.
+        QStringList commands{QStringLiteral("report")};
+        if (!QByteArray(c.file).endsWith(".txt"))
+            commands << QStringLiteral("score");
+        for (const QString& command : commands) {
             QStringList args = reportArgs(program->path(), data->path(), 2);
             args[0] = command;
             run = runCli(args);
