@@ -6,13 +6,13 @@
 
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
+#include "records/SafeFile.h"
 #include "scoring/Scorer.h"
 #include "scoring/ScoringData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace veltrana {
 
@@ -20,43 +20,6 @@ namespace {
 
 const QString kHtmlFile = QStringLiteral("VUVEV.html");
 const QString kTextFile = QStringLiteral("REPORT.PRN");
-
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-bool openTarget(QSaveFile& file, QString* error)
-{
-    // The old file stays in place until commit; on a failure it is untouched.
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("The report file %1 cannot be written: %2")
-                     .arg(nativePath(file.fileName()), file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool writeTarget(QSaveFile& file, const QByteArray& bytes, QString* error)
-{
-    if (file.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("The report file %1 cannot be written: %2")
-                     .arg(nativePath(file.fileName()), file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-bool commitTarget(QSaveFile& file, QString* error)
-{
-    if (!file.commit()) {
-        *error = QStringLiteral("The report file %1 cannot be written: %2")
-                     .arg(nativePath(file.fileName()), file.errorString());
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -121,15 +84,14 @@ ReportOutcome scoreAndReport(const QString& programFolder, const ClientRecord& c
     htmlBytes += (document->html + QLatin1String("\r\n")).toUtf8();
     const QByteArray textBytes = document->text.toUtf8();
 
-    QSaveFile htmlFile(outcome.htmlPath);
-    QSaveFile textFile(outcome.textPath);
-    if (!openTarget(htmlFile, &outcome.error) || !openTarget(textFile, &outcome.error))
+    // The page and the text report are replaced together or not at all, so
+    // that a print never mixes one client's page with another's text report.
+    const FileResult written =
+        writeFilesTogether({{outcome.htmlPath, htmlBytes}, {outcome.textPath, textBytes}});
+    if (!written.ok()) {
+        outcome.error = QStringLiteral("The report was not written: %1").arg(written.message);
         return outcome;
-    if (!writeTarget(htmlFile, htmlBytes, &outcome.error) ||
-        !writeTarget(textFile, textBytes, &outcome.error))
-        return outcome;
-    if (!commitTarget(htmlFile, &outcome.error) || !commitTarget(textFile, &outcome.error))
-        return outcome;
+    }
     outcome.ok = true;
     return outcome;
 }
@@ -155,19 +117,10 @@ bool copyReportStyleSheet(const QString& programFolder, const QString& folder, Q
     const QString to = QDir(folder).filePath(QString::fromLatin1(report::kStyleSheetFile));
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() && QFileInfo::exists(to))
         return true;
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
+    const FileResult copied = copyFileAtomically(from, to);
+    if (!copied.ok()) {
         if (error)
-            *error = QStringLiteral("The style sheet %1 cannot be read: %2")
-                         .arg(nativePath(from), source.errorString());
-        return false;
-    }
-    QSaveFile target(to);
-    QString message;
-    if (!openTarget(target, &message) || !writeTarget(target, source.readAll(), &message) ||
-        !commitTarget(target, &message)) {
-        if (error)
-            *error = message;
+            *error = QStringLiteral("The style sheet was not copied: %1").arg(copied.message);
         return false;
     }
     return true;

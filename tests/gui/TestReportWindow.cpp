@@ -5,8 +5,8 @@
 // dialog, and cancelling either leaves nothing behind.
 #include "../fixtures/supervisor/SupervisorFixture.h"
 
-#include "supervisor/reportview/ReportWindow.h"
 #include "supervisor/SupervisorOptionsWindow.h"
+#include "supervisor/reportview/ReportWindow.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
 
@@ -17,7 +17,10 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <functional>
@@ -171,14 +174,93 @@ private slots:
             QVERIFY(finished.first().at(0).toBool());
             QTRY_VERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled());
         });
-        QCOMPARE(fx.messages.dialogsRun(),
-                 (QStringList{"frmMyInputBox", "frmPrint", "dlgPrint"}));
+        QCOMPARE(fx.messages.dialogsRun(), (QStringList{"frmMyInputBox", "frmPrint", "dlgPrint"}));
         QCOMPARE(fileStart(printed, 5), QByteArray("%PDF-"));
         // Printing keeps the page breaks: the report is more than one page.
         const QString text = pdfText(printed);
         if (!text.isNull())
             QVERIFY2(pdfPages(text) >= 3, qPrintable(QStringLiteral("%1 pages").arg(pdfPages(text))));
         QVERIFY(fx.messages.shown().isEmpty());
+    }
+
+    // "Save as PDF" replaces a link rather than writing into the file it
+    // points to, and refuses the program's own files.
+    void savingOverALinkReplacesTheLinkAndOwnFilesAreRefused()
+    {
+        SupervisorFixture fx({supervisorClient("Ann", "Lee")});
+        QTemporaryDir out;
+        const QString precious = out.filePath(QStringLiteral("precious.txt"));
+        const QString link = out.filePath(QStringLiteral("linked.pdf"));
+        QVERIFY(writeAll(precious, "precious"));
+        QVERIFY(QFile::link(precious, link));
+        const QString page = QDir(fx.programFolder()).filePath(QStringLiteral("VUVEV.html"));
+        QByteArray pageBytes;
+        withReportWindow(fx, [&](ReportWindow& window) {
+            pageBytes = fileStart(page, 1 << 20);
+            fx.messages.answerFileName(link);
+            QSignalSpy finished(&window, &ReportWindow::pdfFinished);
+            click(window, "cmdSavePdf");
+            QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
+            QVERIFY(finished.first().at(1).toBool());
+            QTRY_VERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdSavePdf"))->isEnabled());
+
+            QSignalSpy refused(&window, &ReportWindow::pdfFinished);
+            fx.messages.answerFileName(page);
+            click(window, "cmdSavePdf");
+            QCOMPARE(fx.messages.last().title, QStringLiteral("Save as PDF"));
+            QCOMPARE(fx.messages.last().text,
+                     QStringLiteral("%1 is one of the program's own files; choose another name or folder for "
+                                    "the PDF.")
+                         .arg(QDir::toNativeSeparators(page)));
+            QCOMPARE(refused.size(), 0);
+        });
+        QCOMPARE(fileStart(precious, 100), QByteArray("precious"));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(fileStart(link, 5), QByteArray("%PDF-"));
+        QCOMPARE(fileStart(page, 1 << 20), pageBytes);
+    }
+
+    // The report view runs no script of the page and loads nothing from
+    // another host: a page that tries both shows its static text, and a
+    // listening server sees no connection.
+    void theViewRunsNoScriptAndReachesNoServer()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++connections;
+                socket->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+        });
+        QTemporaryDir dir;
+        const QString html = dir.filePath(QStringLiteral("probe.html"));
+        QVERIFY(writeAll(html, QStringLiteral("<html><body><p id='p'>Static text.</p>"
+                                              "<img src='http://127.0.0.1:%1/image.png'>"
+                                              "<link rel='stylesheet' href='http://127.0.0.1:%1/style.css'>"
+                                              "<script>document.getElementById('p').textContent = "
+                                              "'Script ran.';</script></body></html>")
+                                   .arg(server.serverPort())
+                                   .toUtf8()));
+
+        SupervisorFixture fx({supervisorClient("Ann", "Lee")});
+        withReportWindow(fx, [&](ReportWindow& window) {
+            auto* web = window.findChild<QWebEngineView*>(QStringLiteral("Web1"));
+            QVERIFY(web);
+            QSignalSpy loaded(web, &QWebEngineView::loadFinished);
+            web->load(QUrl::fromLocalFile(html));
+            QVERIFY(loaded.wait(kEngineTimeoutMs) || loaded.size() == 1);
+            QString text;
+            web->page()->toPlainText([&](const QString& t) { text = t; });
+            QTRY_VERIFY_WITH_TIMEOUT(!text.isNull(), kEngineTimeoutMs);
+            QVERIFY2(text.contains(QStringLiteral("Static text.")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("Script ran.")), qPrintable(text));
+        });
+        // Let any late request arrive before counting.
+        QCoreApplication::processEvents();
+        QCOMPARE(connections, 0);
     }
 
     // Cancelling the print dialog or the file chooser does nothing at all.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/reportview/ReportWindow.h"
 
+#include "records/ExportTarget.h"
 #include "records/ProgramFolder.h"
 #include "supervisor/reportview/ReportPdf.h"
 #include "ui/FieldHelpers.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -40,6 +42,7 @@ ReportWindow::ReportWindow(const QString& programFolder, const QString& clientNa
     m_frameAll->setObjectName(QStringLiteral("frameAll"));
     m_web = new QWebEngineView(m_frameAll);
     m_web->setObjectName(QStringLiteral("Web1"));
+    ReportPdf::lockDown(*m_web->page());
     ReportPdf::keepPageBreaks(*m_web->page());
 
     m_cmdPrint = new QPushButton(QStringLiteral("Print Report"), m_frameAll);
@@ -82,19 +85,6 @@ ReportWindow::ReportWindow(const QString& programFolder, const QString& clientNa
         if (!ok)
             messages().stop(this, kTitle, QStringLiteral("The report could not be printed."));
         emit printFinished(ok);
-    });
-    connect(m_web->page(), &QWebEnginePage::pdfPrintingFinished, this, [this](const QString& path, bool ok) {
-        setBusy(false);
-        if (ok)
-            messages().information(
-                this, QStringLiteral("Save as PDF"),
-                QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(path)));
-        else
-            messages().stop(this, QStringLiteral("Save as PDF"),
-                            QStringLiteral("The report could not be saved as %1.\n"
-                                           "Check that the folder exists and can be written.")
-                                .arg(QDir::toNativeSeparators(path)));
-        emit pdfFinished(path, ok);
     });
 }
 
@@ -164,8 +154,32 @@ void ReportWindow::saveAsPdf()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
+    const QString refusal = ownFileRefusal(path, {m_programFolder});
+    if (!refusal.isEmpty()) {
+        messages().stop(this, QStringLiteral("Save as PDF"), refusal);
+        return;
+    }
     setBusy(true);
-    ReportPdf::start(*m_web->page(), path);
+    QPointer<ReportWindow> self(this);
+    ReportPdf::save(*m_web->page(), path, [self, path](const FileResult& result) {
+        if (!self)
+            return;
+        self->pdfSaved(path, result);
+    });
+}
+
+void ReportWindow::pdfSaved(const QString& path, const FileResult& result)
+{
+    setBusy(false);
+    if (result.ok())
+        messages().information(
+            this, QStringLiteral("Save as PDF"),
+            QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(path)));
+    else
+        messages().stop(this, QStringLiteral("Save as PDF"),
+                        QStringLiteral("The report could not be saved as %1.\n%2")
+                            .arg(QDir::toNativeSeparators(path), result.message));
+    emit pdfFinished(path, result.ok());
 }
 
 } // namespace veltrana

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/FileResult.h"
 #include "ui/ScreenWindow.h"
 
 #include <QString>
@@ -47,6 +48,7 @@ protected:
 private:
     void printReport();
     void saveAsPdf();
+    void pdfSaved(const QString& path, const FileResult& result);
     void setBusy(bool busy);
 
     QString m_programFolder;
