@@ -126,6 +126,12 @@ QString displayProblem()
     return checkX11();
 }
 
+void setApplicationIdentity()
+{
+    QApplication::setApplicationName(QStringLiteral("Veltrana"));
+    QApplication::setOrganizationName(QStringLiteral("Veltrana"));
+}
+
 int appMain(int argc, char* argv[])
 {
     QStringList arguments;
@@ -146,9 +152,7 @@ int appMain(int argc, char* argv[])
     // it needs shared OpenGL contexts from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veltrana"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrana"));
-    QApplication::setOrganizationName(QStringLiteral("Veltrana"));
+    setApplicationIdentity();
 
     const QString programFolder = resolveProgramFolder(options.programDir);
     if (!QFileInfo(programFolder).isDir()) {
