@@ -134,6 +134,16 @@ QString displayProblem()
     return checkX11();
 }
 
+void setApplicationIdentity()
+{
+    QApplication::setApplicationName(QStringLiteral("Veltrana"));
+    QApplication::setOrganizationName(QStringLiteral("Veltrana"));
+    // Ties the windows to the installed menu entry and its icon. No display
+    // name: Qt would add it to every window title.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.duzered.Veltrana"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.duzered.Veltrana")));
+}
+
 int appMain(int argc, char* argv[])
 {
     QStringList arguments;
@@ -154,12 +164,7 @@ int appMain(int argc, char* argv[])
     // it needs shared OpenGL contexts from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veltrana"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrana"));
-    QApplication::setOrganizationName(QStringLiteral("Veltrana"));
-    // Ties the windows to the installed menu entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.duzered.Veltrana"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.duzered.Veltrana")));
+    setApplicationIdentity();
 
     const QString programFolder = resolveProgramFolder(options.programDir);
     if (!QFileInfo(programFolder).isDir()) {

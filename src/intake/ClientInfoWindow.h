@@ -74,6 +74,8 @@ private:
     QString editKey(int field) const;
     QString currentValue(int field) const;
     void focusField(int field);
+    // Refuses text that the records file cannot store, once per refusal.
+    void refuseUnstorable(int field, QChar bad);
 
     // Enter in a field: runs its check; true when accepted (focus moved on).
     bool enterField(int field);
@@ -107,6 +109,7 @@ private:
     QString m_editCountAtLoad;
     bool m_locked = false;
     QString m_typeAhead;
+    int m_unstorableRefusals = 0;
     QHash<int, QString> m_remembered;
 
     QLineEdit* txtFirstName = nullptr;

@@ -571,6 +571,12 @@ void PresentQAWindow::goBack()
     m_choices->focusChoice(0);
     m_quiet = false;
     focusQuestion();
+    // The answer given before stays marked until the item is answered again.
+    const int earlier = m_walk->response(m_walk->currentNumber()) - 1;
+    if (earlier >= 0 && earlier < kChoiceCount && !m_choices->button(earlier)->isHidden()) {
+        m_choices->highlight(earlier);
+        setAnswerBold(earlier, true);
+    }
 }
 
 void PresentQAWindow::abandon()
@@ -716,6 +722,17 @@ bool PresentQAWindow::handleNavigationKey(QObject* watched, QKeyEvent* key)
     }
 
     const QList<int> visible = visibleChoices();
+    // The digits 1 to 5 answer with the choice of that number, as the
+    // instructions tell the client to.
+    if (watched == m_txtQuestion || choiceIndexOf(watched) >= 0) {
+        const QString typed = key->text();
+        if (typed.size() == 1 && typed.at(0) >= QLatin1Char('1') && typed.at(0) <= QLatin1Char('5')) {
+            const int chosen = typed.at(0).unicode() - '1';
+            if (!key->isAutoRepeat() && visible.contains(chosen) && m_choices->isChoiceEnabled(chosen))
+                m_choices->button(chosen)->click();
+            return true;
+        }
+    }
     if (watched == m_txtQuestion) {
         switch (key->key()) {
         case Qt::Key_Down:
@@ -866,6 +883,8 @@ void PresentQAWindow::fitClientFont()
         clientFont.setPixelSize(px);
         clientFont.setBold(false);
         m_txtQuestion->setFont(clientFont);
+        // The section notes and the closing message are read by the client too.
+        setMessageFont(this, clientFont);
         m_txtQuestion->setFixedHeight(questionHeight + questionChrome + 4);
         for (size_t i = 0; i < m_txtButtonText.size(); ++i) {
             QLabel* text = m_txtButtonText[i];

@@ -373,6 +373,40 @@ private slots:
         QCOMPARE(exits.count(), 1);
     }
 
+    // The folder in use is gone and the one chosen holds no test
+    // information: "Yes" to trying another drive offers the choice again,
+    // and the next good folder is used.
+    void changeDriveYesTriesAnotherDrive()
+    {
+        ShellTestScope scope;
+        auto program = makeShellProgramDir();
+        auto first = makeShellDataDir(QStringLiteral("datadisk"), numberedClients(1));
+        auto second = makeShellDataDir(QStringLiteral("otherdisk"),
+                                       clientRecords({{QStringLiteral("ann"), QStringLiteral("LEE")}}));
+        QTemporaryDir empty;
+        setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), first->path());
+        appState().setProgramFolder(program->path());
+        MainMenuWindow window(appState());
+        QVERIFY(start(window));
+        QSignalSpy exits(&window, &MainMenuWindow::exitRequested);
+
+        QVERIFY(QDir(first->path()).removeRecursively());
+        scope.messages().onDialog(QStringLiteral("frmDriveSelect"), chooseFolder(empty.path()));
+        scope.messages().answer(QMessageBox::Yes); // try another drive?
+        scope.messages().onDialog(QStringLiteral("frmDriveSelect"), chooseFolder(second->path()));
+        window.changeDrive();
+        QCOMPARE(scope.messages().dialogsRun(),
+                 (QStringList{QStringLiteral("frmDriveSelect"), QStringLiteral("frmDriveSelect")}));
+        QCOMPARE(scope.messages().shown().size(), 1);
+        QCOMPARE(scope.messages().shown().first().text,
+                 DataFolderSelection::noTestInformationText(empty.path()));
+        QCOMPARE(exits.count(), 0);
+        QCOMPARE(appState().dataFolder(), second->path());
+        QCOMPARE(window.nameList()->count(), 1);
+        QCOMPARE(Settings(program->path()).filePath(), second->path());
+        QVERIFY(window.isVisible());
+    }
+
     void driveDialogHelpAndBrowse()
     {
         ShellTestScope scope;

@@ -20,7 +20,12 @@ namespace veltrana {
 QPageLayout ReportPdf::pageLayout()
 {
     const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
+    return pageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait);
+}
+
+QPageLayout ReportPdf::pageLayout(const QPageSize& pageSize, QPageLayout::Orientation orientation)
+{
+    return QPageLayout(pageSize.isValid() ? pageSize : pageLayout().pageSize(), orientation,
                        QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
 }
 

@@ -19,6 +19,8 @@ class ReportPdf
 public:
     // Letter where the locale measures in inches, A4 elsewhere; half-inch margins.
     static QPageLayout pageLayout();
+    // The same margins on a paper of the user's choice.
+    static QPageLayout pageLayout(const QPageSize& pageSize, QPageLayout::Orientation orientation);
 
     // Makes the page's "page-break-before" line breaks take effect when the
     // page is printed: the web engine ignores page breaks on inline elements,
