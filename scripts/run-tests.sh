@@ -14,10 +14,9 @@ status=0
 
 scripts/build.sh default
 (cd build && ctest --output-on-failure -j 2 --timeout 600 -LE gui) || status=1
-# Screen tests run real timers, an audio server and window events, whose
-# timing depends on the machine: a screen test that fails is run once more,
-# and its first failure stays in the log above the retry.
-(cd build && ctest --output-on-failure -j 2 --timeout 600 -L gui --repeat until-pass:2) || status=1
+# A screen test that fails once fails the run: an intermittent failure is a
+# fault to find, not to retry.
+(cd build && ctest --output-on-failure -j 2 --timeout 600 -L gui) || status=1
 
 scripts/build.sh asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -42,11 +41,8 @@ else
 fi
 
 # End-to-end scripts (real X server, print queue, audio sink, headless
-# browser): each tests/e2e/*.sh runs on its own and must exit 0. They drive a
-# real X server with synthetic keys, so one that fails gets a second run; a
-# pass on the second run is reported as such.
+# browser): each tests/e2e/*.sh runs once on its own and must exit 0.
 passed=0
-retried=0
 failed=0
 for script in tests/e2e/*.sh; do
   [ -e "$script" ] || continue
@@ -54,14 +50,9 @@ for script in tests/e2e/*.sh; do
   if bash "$script"; then
     echo "=== e2e passed: $script"; passed=$((passed + 1))
   else
-    echo "=== e2e failed once, running again: $script"
-    if bash "$script"; then
-      echo "=== e2e passed on the second run: $script"; passed=$((passed + 1)); retried=$((retried + 1))
-    else
-      echo "=== e2e FAILED: $script"; failed=$((failed + 1))
-    fi
+    echo "=== e2e FAILED: $script"; failed=$((failed + 1))
   fi
 done
-echo "e2e: $passed passed ($retried on a second run), $failed failed"
+echo "e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] || status=1
 exit "$status"

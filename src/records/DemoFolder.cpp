@@ -2,6 +2,7 @@
 #include "DemoFolder.h"
 
 #include "CodeLists.h"
+#include "NameScrambler.h"
 #include "ProgramFolder.h"
 #include "SafeFile.h"
 
@@ -15,25 +16,82 @@ namespace veltrana {
 
 namespace {
 
-struct DemoName
+// The answers each demo client gives, chosen so that the demo folder shows
+// the whole range of the report: every substance use disorder level, valid,
+// guarded and invalid Truthfulness, skipped items and a deleted name.
+struct DemoProfile
 {
     const char16_t* first;
     const char16_t* last;
     char middle;
-    int gender; // 1 male, 2 female, 0 not given
+    int gender;    // 1 male, 2 female, 0 not given
+    int age;       // at the test date
+    int education; // 1 8th grade or less .. 5 college graduate
+    int marital;   // 0 not given, 1 single .. 5 widowed
+    double alcohol;  // share of the alcohol statements admitted
+    double drugs;    // share of the drug statements admitted
+    double driving;  // share of the risky driving statements admitted
+    double stress;   // 0 calm .. 1 strained
+    int denials;     // small faults denied (of 24)
+    int criteria;    // substance use disorder criteria met, 0..11
+    bool drugSide;   // criteria met through the drug statements
+    int skipped;     // stress items left unanswered (5 or more: not scoreable)
+    bool yesSayer;   // answers True to nearly every statement of section 1
+    bool nameDeleted;
 };
 
-// Invented people; a few names use the accented letters of Windows-1252.
-constexpr DemoName kNames[] = {
-    {u"María", u"Núñez", 'L', 2},       {u"Dorian", u"Vasquell", 'T', 1},
-    {u"ann", u"LEE", ' ', 2},           {u"Tobias", u"Wrenfield", 'J', 1},
-    {u"Zoë", u"Harrowby", 'K', 2},      {u"José", u"Peñalosa", 'A', 1},
-    {u"Cassius", u"mcDONALD", 'R', 1},  {u"Ingrid", u"Solveth", ' ', 2},
-    {u"Rafe", u"Okonkwe", 'D', 1},      {u"Delphine", u"Marchetti", 'S', 2},
-    {u"Quinn", u"Abernathy", 'E', 0},   {u"Bruno", u"Kettleby", 'M', 1},
-    {u"Lucía", u"Ferreira", 'P', 2},    {u"Amos", u"Thistlewood", 'B', 1},
-    {u"Renata", u"Blackridge", ' ', 2}, {u"Silas", u"Guðmundsen", 'O', 1},
-    {u"Petra", u"Vonholt", 'C', 2},     {u"Emil", u"Strand", 'V', 1},
+// Invented people; a few names use the accented letters of Windows-1252, as
+// Spanish-speaking clients' names do.
+constexpr DemoProfile kProfiles[] = {
+    // Low on every scale; Spanish speaker.
+    {u"María", u"Núñez", 'L', 2, 34, 3, 2, 0.05, 0.0, 0.1, 0.2, 4, 0, false, 0, false, false},
+    // Moderate: some drinking problems, two criteria.
+    {u"Dorian", u"Vasquell", 'T', 1, 27, 4, 1, 0.35, 0.0, 0.3, 0.4, 5, 2, false, 0, false, false},
+    // Low, with the stress items left unanswered.
+    {u"ann", u"LEE", ' ', 2, 45, 5, 3, 0.15, 0.0, 0.2, 0.3, 6, 1, false, 6, false, false},
+    // Problem: an established drinking problem, four criteria.
+    {u"Tobias", u"Wrenfield", 'J', 1, 52, 2, 3, 0.6, 0.05, 0.5, 0.5, 4, 4, false, 0, false, false},
+    // Guarded: denies most small faults and every problem.
+    {u"Zoë", u"Harrowby", 'K', 2, 38, 4, 2, 0.0, 0.0, 0.05, 0.1, 13, 0, false, 0, false, false},
+    // Severe: alcohol and drugs; Spanish speaker.
+    {u"José", u"Peñalosa", 'A', 1, 41, 1, 4, 0.85, 0.6, 0.6, 0.7, 3, 8, false, 0, false, false},
+    // Invalid: denies nearly every small fault.
+    {u"Cassius", u"mcDONALD", 'R', 1, 23, 3, 1, 0.1, 0.0, 0.2, 0.3, 21, 0, false, 0, false, false},
+    // Problem: drug use, five criteria met through drug use.
+    {u"Ingrid", u"Solveth", ' ', 2, 29, 4, 1, 0.2, 0.7, 0.4, 0.6, 5, 5, true, 0, false, false},
+    // Severe drinking problem and risky driving.
+    {u"Rafe", u"Okonkwe", 'D', 1, 58, 3, 3, 0.9, 0.1, 0.7, 0.5, 2, 9, false, 0, false, false},
+    // Moderate, name deleted after the report was sent.
+    {u"Delphine", u"Marchetti", 'S', 2, 47, 5, 5, 0.3, 0.0, 0.3, 0.3, 6, 3, false, 0, false, true},
+    // Young driver with risky habits, little drinking; sex not given.
+    {u"Quinn", u"Abernathy", 'E', 0, 19, 3, 1, 0.1, 0.05, 0.8, 0.4, 5, 0, false, 0, false, false},
+    // Invalid: answered True to nearly every statement.
+    {u"Bruno", u"Kettleby", 'M', 1, 33, 3, 2, 1.0, 1.0, 1.0, 0.5, 2, 11, false, 0, true, false},
+};
+
+constexpr int kTruthItems[] = {1,  4,  7,  10, 13, 16, 20, 23, 26, 30, 36, 39,
+                               42, 46, 53, 56, 59, 64, 66, 70, 73, 78, 80, 83};
+constexpr int kAlcoholItems[] = {2,  6,  12, 14, 17, 19, 22, 24, 32, 34,
+                                 35, 37, 45, 48, 51, 60, 61, 67, 75, 76};
+constexpr int kDrugItems[] = {8, 27, 29, 31, 41, 43, 47, 50, 52, 54, 57, 63, 68, 77, 82, 84};
+constexpr int kDrivingItems[] = {3,  5,  9,  11, 18, 21, 25, 28, 33, 38, 40,
+                                 44, 49, 55, 58, 62, 69, 71, 72, 74, 79, 81};
+constexpr int kSafeDrivingItems[] = {15, 65}; // True is the safe answer
+constexpr int kStressUp[] = {85, 87, 90, 92, 95, 98, 100, 102, 104, 106};
+constexpr int kStressDown[] = {86, 88, 89, 91, 93, 97, 99, 101, 103, 105};
+
+// The substance use disorder criteria: an alcohol-side and a drug-side item
+// each, and the answer that denies it (2 False, 4 never); 0 for no item.
+struct Criterion
+{
+    int alcohol;
+    int alcoholDeny;
+    int drug;
+    int drugDeny;
+};
+constexpr Criterion kCriteria[] = {
+    {48, 2, 50, 2},   {109, 4, 0, 0},  {17, 2, 54, 2}, {111, 4, 47, 2}, {22, 2, 113, 4}, {119, 4, 27, 2},
+    {32, 2, 0, 0},    {120, 4, 0, 0},  {35, 2, 63, 2}, {108, 4, 41, 2}, {0, 0, 112, 4},
 };
 
 class Dice
@@ -58,22 +116,78 @@ QString dateText(const QDate& date)
     return date.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
-QString answers(Dice& dice, double risk, int omitted)
+// Answer 1..4 of a section 3 item whose answer 1 is the most: `level` 0..1.
+QChar graded(double level)
 {
-    QString text;
-    for (int item = 1; item <= kItemCount; ++item) {
-        if (item <= 84) {
-            text += dice.chance(risk) ? QLatin1Char('1') : QLatin1Char('2');
-        } else {
-            // Four choices: low-risk clients lean to the first, high-risk to the last.
-            const int centre = 1 + static_cast<int>(risk * 3.0 + 0.5);
-            const int value = std::clamp(centre + dice.between(-1, 1), 1, 4);
-            text += QChar(u'0' + value);
+    return QChar(u'0' + std::clamp(4 - static_cast<int>(level * 3.0 + 0.5), 1, 4));
+}
+
+QString answers(Dice& dice, const DemoProfile& p)
+{
+    QString a(kItemCount, QLatin1Char('2'));
+    auto set = [&a](int item, int value) { a[item - 1] = QChar(u'0' + value); };
+    auto admit = [&](const int* items, size_t n, double share) {
+        for (size_t i = 0; i < n; ++i)
+            set(items[i], dice.chance(share) ? 1 : 2);
+    };
+    // Small faults: the first ones are admitted, the last `denials` denied.
+    const int truthCount = static_cast<int>(std::size(kTruthItems));
+    for (int i = 0; i < truthCount; ++i)
+        set(kTruthItems[i], i < truthCount - p.denials ? 1 : 2);
+    admit(kAlcoholItems, std::size(kAlcoholItems), p.alcohol);
+    admit(kDrugItems, std::size(kDrugItems), p.drugs);
+    admit(kDrivingItems, std::size(kDrivingItems), p.driving);
+    for (int item : kSafeDrivingItems)
+        set(item, dice.chance(p.driving) ? 2 : 1);
+
+    // Section 2: how often.
+    const int strain = static_cast<int>(p.stress * 3.0 + 0.5);
+    for (int item : kStressUp)
+        set(item, std::clamp(1 + strain + dice.between(-1, 0), 1, 4));
+    for (int item : kStressDown)
+        set(item, std::clamp(4 - strain + dice.between(0, 1), 1, 4));
+    set(94, dice.between(2, 3));
+    set(96, dice.between(1, 3));
+
+    // Section 3.
+    set(107, p.alcohol >= 0.8 ? 2 : p.alcohol >= 0.55 ? 1 : 4);
+    set(110, p.drugs >= 0.6 ? 1 : 4);
+    for (int item : {108, 109, 111, 119, 120})
+        a[item - 1] = graded(p.alcohol * 0.8);
+    for (int item : {112, 113})
+        a[item - 1] = graded(p.drugs * 0.8);
+    a[114 - 1] = graded(p.alcohol);
+    a[115 - 1] = graded(p.drugs);
+    set(116, p.alcohol >= 0.8 ? 1 : p.alcohol >= 0.5 ? 2 : p.alcohol >= 0.3 ? 3 : 4);
+    set(117, p.drugs >= 0.6 ? 1 : p.drugs >= 0.4 ? 2 : p.drugs >= 0.1 ? 3 : 4);
+    set(118, p.alcohol >= 0.8 && p.drugs >= 0.5 ? 3 : 4);
+    set(121, p.drugs >= 0.6 ? 3 : p.drugs >= 0.4 ? 2 : p.drugs > 0 ? 4 : 1);
+    set(122, p.drugs >= 0.5 ? 3 : 1);
+    set(123, p.alcohol >= 0.8 ? 1 : p.alcohol >= 0.5 ? 2 : p.alcohol > 0 ? 3 : 4);
+    set(124, p.drugs >= 0.6 ? 2 : p.drugs > 0 ? 3 : 4);
+
+    // The criteria: exactly `criteria` of them met, the rest denied on both sides.
+    int met = 0;
+    for (const Criterion& c : kCriteria) {
+        const bool meet = met < p.criteria;
+        const bool viaDrug = p.drugSide ? c.drug != 0 : c.alcohol == 0;
+        if (meet) {
+            const int item = viaDrug ? c.drug : c.alcohol;
+            set(item, item <= 84 ? 1 : 2);
+            ++met;
+            continue;
         }
+        if (c.alcohol)
+            set(c.alcohol, c.alcoholDeny);
+        if (c.drug)
+            set(c.drug, c.drugDeny);
     }
-    for (int i = 0; i < omitted; ++i)
-        text[dice.between(0, kItemCount - 1)] = QLatin1Char('0');
-    return text;
+    if (p.yesSayer)
+        for (int item = 1; item <= 84; ++item)
+            set(item, item % 29 == 0 ? 2 : 1);
+    for (int i = 0; i < p.skipped; ++i)
+        set(kStressUp[i % std::size(kStressUp)], 0);
+    return a;
 }
 
 } // namespace
@@ -84,20 +198,24 @@ QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const
     Dice dice(seed);
     QList<ClientRecord> clients;
     const QDate firstTest(2026, 1, 5);
-    static const char* const kBac[] = {".08", ".12", ".15", ".21", ".05", "R", "N", ".18", ".10", ".26"};
+    // Blood alcohol at the arrest, higher for heavier drinkers.
+    static const char* const kLowBac[] = {".08", ".09", ".10", "R", ".05"};
+    static const char* const kMidBac[] = {".12", ".14", ".15", "N", ".11"};
+    static const char* const kHighBac[] = {".18", ".21", ".26", ".19", "R"};
     static const char* const kSmallCount[] = {"0", "0", "0", "1", "1", "2", "3", "N"};
+    const int profiles = static_cast<int>(std::size(kProfiles));
     for (int i = 0; i < count; ++i) {
-        const DemoName& who = kNames[static_cast<size_t>(i) % std::size(kNames)];
+        const DemoProfile& who = kProfiles[i % profiles];
         ClientRecord r;
-        const double risk = 0.1 + 0.8 * ((i * 7) % 12) / 11.0; // spread low to high
+        const double risk = std::clamp(std::max({who.alcohol, who.drugs, who.driving}), 0.05, 1.0);
         const QDate testDate = firstTest.addDays(i * 9 + dice.between(0, 5));
-        const int age = dice.between(18, 66);
+        const int age = who.age + i / profiles;
         const QDate birth = QDate(testDate.year() - age - 1, dice.between(1, 12), dice.between(1, 28));
 
         QString first = QString::fromUtf16(who.first);
         QString last = QString::fromUtf16(who.last);
-        if (i >= static_cast<int>(std::size(kNames)))
-            first += QString::number(i / static_cast<int>(std::size(kNames)) + 1);
+        if (i >= profiles)
+            first += QString::number(i / profiles + 1);
         r.setValue(Field::FirstName, first);
         r.setValue(Field::LastName, last);
         r.setValue(Field::MiddleInitial, QString(QLatin1Char(who.middle)));
@@ -106,8 +224,8 @@ QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const
         r.setValue(Field::DateOfBirth, i == 10 ? QStringLiteral("N") : dateText(birth));
         r.setValue(Field::Gender, QString::number(who.gender));
         r.setValue(Field::Race, QString::number(dice.between(0, 6)));
-        r.setValue(Field::MaritalStatus, QString::number(dice.between(0, 5)));
-        r.setValue(Field::Education, QString::number(dice.between(1, 5)));
+        r.setValue(Field::MaritalStatus, QString::number(who.marital));
+        r.setValue(Field::Education, QString::number(who.education));
         r.setValue(Field::TestDate, dateText(testDate));
         if (counties.count() > 0)
             r.setValue(Field::County, counties.entryText(dice.between(1, counties.count())));
@@ -131,7 +249,9 @@ QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const
         // Court history: mostly DUI arrests, with histories growing with risk.
         const int reason = i % 5 == 3 ? dice.between(2, 4) : 1;
         r.setValue(Field::ArrestReason, QString::number(reason));
-        r.setValue(Field::BAC, QString::fromLatin1(dice.pick(kBac)));
+        r.setValue(Field::BAC, QString::fromLatin1(who.alcohol < 0.3   ? dice.pick(kLowBac)
+                                                   : who.alcohol < 0.6 ? dice.pick(kMidBac)
+                                                                       : dice.pick(kHighBac)));
         r.setValue(Field::DUIDate,
                    i == 7 ? QStringLiteral("N") : dateText(testDate.addDays(-dice.between(20, 120))));
         r.setValue(Field::Accident, QString::number(dice.chance(risk * 0.6) ? 1 : 2));
@@ -141,18 +261,27 @@ QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const
         const bool school = dice.chance(risk * 0.8);
         r.setValue(Field::DUISchools, QString::number(school ? 1 : 2));
         r.setValue(Field::NumDUISchools, school ? QString::number(dice.between(1, 3)) : QStringLiteral("0"));
-        r.setValue(Field::LifetimeDUI, QString::number(1 + static_cast<int>(risk * dice.between(0, 5))));
+        r.setValue(Field::LifetimeDUI, QString::number(1 + static_cast<int>(who.alcohol * dice.between(0, 4))));
         r.setValue(Field::ALCArrests, QString::fromLatin1(dice.pick(kSmallCount)));
         r.setValue(Field::DUIReduced, QString::fromLatin1(dice.pick(kSmallCount)));
-        r.setValue(Field::Past5ALC, QString::number(static_cast<int>(risk * dice.between(0, 3))));
-        r.setValue(Field::Past5DRG, QString::number(static_cast<int>(risk * dice.between(0, 2))));
+        r.setValue(Field::Past5ALC, QString::number(static_cast<int>(who.alcohol * dice.between(0, 3))));
+        r.setValue(Field::Past5DRG, QString::number(static_cast<int>(who.drugs * dice.between(0, 2))));
         r.setValue(Field::Past5ATF, QString::fromLatin1(dice.pick(kSmallCount)));
-        r.setValue(Field::Past5MV, QString::number(static_cast<int>(risk * dice.between(0, 6))));
+        r.setValue(Field::Past5MV, QString::number(static_cast<int>(who.driving * dice.between(0, 6))));
 
-        const int omitted = i % 4 == 2 ? dice.between(1, 3) : 0;
-        r.setValue(Field::Answers, answers(dice, risk, omitted));
+        r.setValue(Field::Answers, answers(dice, who));
         r.setValue(Field::EditCount, QString::number(i == 3 ? 3 : (i % 5 == 1 ? 1 : 0)));
         r.setValue(Field::NameDeleted, QStringLiteral("0"));
+        if (who.nameDeleted) {
+            // As the supervisor's name deletion leaves it.
+            QByteArray bytes = r.bytes();
+            for (Field f : {Field::FirstName, Field::LastName, Field::MiddleInitial}) {
+                const FieldSpec& spec = fieldSpec(f);
+                bytes.replace(spec.offset, spec.width, scrambleName(bytes.mid(spec.offset, spec.width)));
+            }
+            bytes[fieldSpec(Field::NameDeleted).offset] = '1';
+            r = ClientRecord::fromBytes(bytes);
+        }
         clients.append(r);
     }
     return clients;

@@ -15,9 +15,12 @@ class CountyList;
 constexpr int kDemoClientCount = 12;
 
 // Fictional clients for trying the program: varied demographics, court
-// histories and complete answer strings (items 1-84 "1" or "2", items 85-124
-// "1" to "4", a few "0" for omitted items). The same count and seed always
-// give the same clients. County and agency entries come from the lists.
+// histories and answer strings (items 1-84 "1" or "2", items 85-124 "1" to
+// "4", "0" for skipped items) that together show the range of the report:
+// every substance use disorder level, accurate, guarded and invalid
+// Truthfulness scores, a client who skipped the stress items and one whose
+// name was deleted. The same count and seed always give the same clients.
+// County and agency entries come from the lists.
 QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const CountyList& counties,
                                     quint32 seed = 20260101);
 

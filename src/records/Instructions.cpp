@@ -10,6 +10,14 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// What one drink means, for the statements that count drinks.
+const char* const kEnglishOneDrink =
+    "One drink means one can or bottle of beer (12 ounces), one glass of wine (5 ounces) or one shot "
+    "of liquor (1.5 ounces).";
+const char* const kSpanishOneDrink =
+    "Un trago quiere decir una lata o botella de cerveza (12 onzas), una copa de vino (5 onzas) o una "
+    "copita de licor (1.5 onzas).";
+
 QString join(std::initializer_list<const char*> fragments)
 {
     QString text;
@@ -32,7 +40,7 @@ std::array<QString, kInstructionCount> englishTexts()
               "be highlighted before you press the Enter key.  To hear a question again, press ",
               "the Tab key."}),
         join({"In this inventory, the words alcohol and drinking mean beer, wine and other liquor.  ",
-              "The word drugs means prescription and non-prescription drugs, for example ",
+              kEnglishOneDrink, "  The word drugs means prescription and non-prescription drugs, for example ",
               "marijuana, cocaine, crack, amphetamines, barbiturates and heroin."}),
         join({"If you have a question at any time, ask the testing supervisor for help.  ",
               "Press the Enter key to begin."}),
@@ -50,7 +58,7 @@ std::array<QString, kInstructionCount> englishTexts()
         QStringLiteral("The statements in this section are to be answered TRUE or FALSE.") + kCrLf + kCrLf +
         QStringLiteral("If a statement is TRUE for you, highlight \"True\" and press Enter.") + kCrLf +
         kCrLf + QStringLiteral("If a statement is FALSE for you, highlight \"False\" and press Enter.") +
-        kCrLf + kCrLf + begin;
+        kCrLf + kCrLf + QLatin1String(kEnglishOneDrink) + kCrLf + kCrLf + begin;
 
     const QString indent(36, QLatin1Char(' '));
     QString section2 =
@@ -67,7 +75,7 @@ std::array<QString, kInstructionCount> englishTexts()
         QStringLiteral("Section 3") + kCrLf + kCrLf +
         join({"The statements in this section describe you or your situation.  Select the answer ",
               "(1, 2, 3 or 4) that is accurate for you, then press Enter."}) +
-        kCrLf + kCrLf + begin;
+        kCrLf + kCrLf + QLatin1String(kEnglishOneDrink) + kCrLf + kCrLf + begin;
 
     return {general, section1, section2, section3};
 }
@@ -79,7 +87,7 @@ std::array<QString, kInstructionCount> spanishTexts()
         join({"Muchas de las frases de este cuestionario son personales.  Sus respuestas son ",
               "confidenciales.  Conteste cada frase con la verdad y con honestidad.  Se pueden usar ",
               "los registros de la corte y de manejo para comprobar sus respuestas, y es muy probable ",
-              "que se descubra una respuesta falsa."}),
+              "que se descubra una respuesta que no sea sincera."}),
         join({"Se le presentará una serie de preguntas.  Lea cada frase con cuidado y escoja la ",
               "respuesta que sea correcta para usted.  Oprima la tecla de flecha Hacia Abajo para ",
               "iluminar la respuesta que escoja y luego oprima la tecla «Enter».  Una respuesta está ",
@@ -88,7 +96,7 @@ std::array<QString, kInstructionCount> spanishTexts()
               "respuesta que usted quiere debe estar iluminada antes de oprimir la tecla «Enter».  ",
               "Para escuchar una pregunta otra vez, oprima la tecla «Tab»."}),
         join({"En este cuestionario, las palabras alcohol y beber quieren decir cerveza, vino y otros ",
-              "licores.  La palabra drogas quiere decir drogas con receta médica y sin receta, por ",
+              "licores.  ", kSpanishOneDrink, "  La palabra drogas quiere decir drogas con receta médica y sin receta, por ",
               "ejemplo marihuana, cocaína, crack, anfetaminas, barbitúricos y heroína."}),
         join({"Si tiene alguna pregunta, pida ayuda a la persona que supervisa la prueba.  ",
               "Oprima la tecla «Enter» para comenzar."}),
@@ -103,7 +111,7 @@ std::array<QString, kInstructionCount> spanishTexts()
     const QString section1 =
         join({"Conteste cada frase con «Cierto» o «Falso».  Si la frase es cierta para usted, ilumine ",
               "el área que dice «Cierto»; si es falsa, ilumine el área que dice «Falso».  Luego oprima ",
-              "la tecla «Enter».  Oprima la tecla «Enter» para comenzar."});
+              "la tecla «Enter».  ", kSpanishOneDrink, "  Oprima la tecla «Enter» para comenzar."});
 
     const QString indent12(12, QLatin1Char(' '));
     const QString section2 =
@@ -115,7 +123,8 @@ std::array<QString, kInstructionCount> spanishTexts()
 
     const QString section3 = join(
         {"Las frases de esta sección describen a su persona o sus circunstancias.  Ilumine el ",
-         "número de la respuesta (1, 2, 3 o 4) que sea correcta para usted y oprima la tecla ", "«Enter»."});
+         "número de la respuesta (1, 2, 3 o 4) que sea correcta para usted y oprima la tecla ", "«Enter».  ",
+         kSpanishOneDrink});
 
     return {general, section1, section2, section3};
 }

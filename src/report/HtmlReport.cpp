@@ -176,6 +176,8 @@ std::optional<QString> buildHtmlReport(const ReportInput& input, QString* error)
             sudNotePhrase(score.sudLevel) + QLatin1String(".</p>");
     page += heading(QStringLiteral("SEVERITY COMPARISONS"), kSectionStyle);
     page += severityParagraph(severityCode(score, values));
+    if (truthfulnessInvalid(score))
+        page += QLatin1String("<P class='cssStandardParagraph'>") + severityCaution() + QLatin1String("</p>");
 
     page += kPageBreak + pageHeader(QStringLiteral("-2-"));
     page += heading(QStringLiteral("ATTAINED SCALE SCORES"), kSubHeadingStyle);
@@ -192,8 +194,6 @@ std::optional<QString> buildHtmlReport(const ReportInput& input, QString* error)
         if (!section)
             return std::nullopt;
         page += *section;
-        if (scale == kScaleTruthfulness && score.tooManyTrue && score.omitted[scale] < 5)
-            page += tooManyTrueParagraph();
     }
 
     page += kPageBreak + pageHeader(QStringLiteral("-3-"));
@@ -211,7 +211,7 @@ std::optional<QString> buildHtmlReport(const ReportInput& input, QString* error)
     page += observationsHtml();
     page += heading(QStringLiteral("TAV Answers"), kSectionStyle);
     page += responsesTableHtml(score);
-    page += QLatin1String("<div class='copyright'>") + footerNotice() + kCloseDiv;
+    page += QLatin1String("<div class='copyright'>") + footerHtml(input.normsNote) + kCloseDiv;
 
     return replacePlaceholders(page, values);
 }

@@ -172,9 +172,8 @@ QString severitySummary(const QString& code)
             "scale "
             "scored in the severe problem risk range, and none scored in the problem risk range.  "
             "Any TAV substance-related score in the severe problem range must be taken seriously.  Such a "
-            "score "
-            "represents complex and potentially dangerous outcomes, and it contributes to DUI offender "
-            "recidivism.");
+            "score calls for a full clinical assessment, and the problem it describes contributes to DUI "
+            "offender recidivism.");
     if (code == QLatin1String("20"))
         return QStringLiteral(
             "With regard to <<TITLE_LAST>>'s substance-related scale scores, two (<<2_SEVERE_SCALES>>) "
@@ -222,7 +221,7 @@ QString severitySummary(const QString& code)
             "scored "
             "in the problem risk range and two (<<2_SEVERE_SCALES>>) scales are in the severe problem range. "
             " "
-            "Again, the higher the score, the more serious the problem.  As a rule, \"the more elevated the "
+            "The higher the score, the more serious the problem.  As a rule, \"the more elevated the "
             "scales (70th percentile and higher), the more malignant the prognosis and the greater the risk "
             "of "
             "recidivism.\"  <<TITLE_LAST>> has a serious substance abuse problem.");
@@ -276,17 +275,46 @@ QString notScoreableParagraph(int scale)
                "skipped an excessive number of items.</p>");
 }
 
-QString tooManyTrueParagraph()
+bool truthfulnessInvalid(const ScoreResult& score)
+{
+    return score.raw[kScaleTruthfulness] == 99 || score.percentile[kScaleTruthfulness] >= 90;
+}
+
+QString validityCaution()
 {
     return QStringLiteral(
-        "<p class='cssStandardParagraph'><b>Truthfulness Scale: </b>This Truthfulness Scale is "
-        "inaccurate because there were an excessive number of True responses in Section 1.</p>");
+        "<b>Caution:</b> <<TITLE_LAST>>'s Truthfulness Scale score is at or above the 90th percentile, so "
+        "this result is not a measure of <<his_her>> problems and must not be relied on.  A low score here "
+        "must not be read as the absence of a problem.");
+}
+
+QString severityCaution()
+{
+    return QStringLiteral(
+        "<b>Caution:</b> <<TITLE_LAST>>'s Truthfulness Scale score is at or above the 90th percentile.  The "
+        "comparisons above rest on scale scores that are then not a measure of <<his_her>> problems and "
+        "must not be relied on, and a low score must not be read as the absence of a problem.");
+}
+
+QString tooManyTrueParagraph()
+{
+    return QStringLiteral("<p class='cssStandardParagraph'><b>Truthfulness Scale: </b>") + tooManyTrueText() +
+           QStringLiteral("</p>");
+}
+
+QString tooManyTrueText()
+{
+    return QStringLiteral(
+        "This Truthfulness Scale is inaccurate because there were an excessive number of True responses "
+        "in Section 1.");
 }
 
 std::optional<SectionContent> sectionContent(int scale, const ScoreResult& score,
                                              const NarrativeSet& narratives, QString* error)
 {
     SectionContent content;
+    if (scale != kScaleTruthfulness && truthfulnessInvalid(score))
+        content.caution = validityCaution();
     if (scale != kScaleSud && score.omitted[scale] >= 5) {
         content.notScoreable = true;
         content.heading = scaleTitle(scale);
@@ -306,6 +334,8 @@ std::optional<SectionContent> sectionContent(int scale, const ScoreResult& score
     if (scale != kScaleSud)
         content.result = chosen->label + QLatin1Char(' ') + QString::number(value) + QLatin1Char('%');
     content.paragraph = chosen->paragraph;
+    if (scale == kScaleTruthfulness && score.tooManyTrue)
+        content.paragraph = tooManyTrueText();
     return content;
 }
 
@@ -315,12 +345,18 @@ std::optional<QString> scaleSection(int scale, const ScoreResult& score, const N
     const std::optional<SectionContent> content = sectionContent(scale, score, narratives, error);
     if (!content)
         return std::nullopt;
-    if (content->notScoreable)
-        return notScoreableParagraph(scale);
+    if (content->notScoreable) {
+        QString text = notScoreableParagraph(scale);
+        if (!content->caution.isEmpty())
+            text += QLatin1String("<p class='cssStandardParagraph'>") + content->caution + QLatin1String("</p>");
+        return text;
+    }
     QString text = QStringLiteral("<table border='0' width='100%' class=\"scaleRecommendation\" ><tr>");
     text += QLatin1String("<td align='left' width='50%'><b>") + content->heading + QLatin1String("</b>");
     text +=
         QLatin1String("<td align='right' width='60%'><b>") + content->result + QLatin1String("</b></table>");
+    if (!content->caution.isEmpty())
+        text += QLatin1String("<p class='cssStandardParagraph'>") + content->caution + QLatin1String("</p>");
     text += QLatin1String("<p class='cssStandardParagraph'>") + content->paragraph + QLatin1String("</p>");
     return text;
 }

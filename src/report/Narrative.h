@@ -70,8 +70,17 @@ QString severityParagraph(const QString& code);
 // The not-scoreable paragraph of a scale.
 QString notScoreableParagraph(int scale);
 // The second wording for a Truthfulness Scale made invalid by too many True
-// answers in section 1.
+// answers in section 1: the paragraph, and its text alone.
 QString tooManyTrueParagraph();
+QString tooManyTrueText();
+
+// Whether the Truthfulness Scale makes the other scores unreliable: invalid
+// (raw 99) or at or above the 90th percentile.
+bool truthfulnessInvalid(const ScoreResult& score);
+// The caution that every later scale section carries then, and the one
+// below the severity comparisons.
+QString validityCaution();
+QString severityCaution();
 
 // What one scale section shows.
 struct SectionContent
@@ -79,7 +88,9 @@ struct SectionContent
     bool notScoreable = false; // 5 or more of the scale's items omitted
     QString heading;           // left part of the heading
     QString result;            // label line, a blank, the percentile and "%" (empty for scale 0)
-    QString paragraph;         // the chosen pair's paragraph line
+    QString paragraph;         // the chosen pair's paragraph line; for a Truthfulness Scale made
+                               // invalid by too many True answers, that reason alone
+    QString caution;           // set on the other scales when the Truthfulness Scale is invalid
 };
 
 // The content of a scale's section; nothing when the narrative file is too

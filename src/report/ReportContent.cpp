@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReportContent.h"
 
+#include "ReportText.h"
+#include "records/Win1252.h"
+
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 #include <array>
 
@@ -157,6 +162,34 @@ QString clinicalJudgementText()
         "interpretation depends on the assessor's experience and training.  "
         "Co-occurring disorders can complicate the interpretation of a score.  "
         "These instances are a caveat that should heighten the assessor's clinical awareness.");
+}
+
+QString defaultNormsNote()
+{
+    return QStringLiteral(
+        "The TAV items and norm tables shipped with this program are illustrative: the norms were built "
+        "from a simulated sample, not from tested clients, and are not validated for clinical or court "
+        "decisions until a publisher re-norms them with 'veltrana-cli norms'.");
+}
+
+QString loadNormsNote(const QString& programFolder)
+{
+    QFile file(QDir(programFolder).filePath(QLatin1String(kNormsNoteFile)));
+    if (!file.open(QIODevice::ReadOnly))
+        return defaultNormsNote();
+    const QString text = win1252::decodeDataFile(file.readAll());
+    return text.simplified();
+}
+
+QString footerHtml(const QString& normsNote)
+{
+    QString out = htmlEscape(footerNotice());
+    if (!normsNote.isEmpty())
+        out += QLatin1String("<br>") + htmlEscape(normsNote);
+    out += QLatin1String("<br>What each section means: <a href='") + QLatin1String(kUserManualFile) +
+           QLatin1String("'>TAV User Manual</a> (") + QLatin1String(kUserManualFile) +
+           QLatin1String(" in the program folder).");
+    return out;
 }
 
 QString footerNotice()

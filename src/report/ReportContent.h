@@ -15,6 +15,22 @@
 
 namespace veltrana::report {
 
+// What the report says about its items and norm tables when the program
+// folder holds no wording of the publisher's own.
+QString defaultNormsNote();
+
+// File in the program folder whose text replaces the default norms note (an
+// empty file means no note); the publisher writes it after re-norming.
+inline constexpr const char* kNormsNoteFile = "NORMNOTE.TXT";
+
+// The norms note for a program folder: the file's text with its lines joined,
+// or the default when there is no such file.
+QString loadNormsNote(const QString& programFolder);
+
+// The manual that ships in the program folder, and its title as the report
+// names it.
+inline constexpr const char* kUserManualFile = "TAVManual.html";
+
 // Everything one report is made from.
 struct ReportInput
 {
@@ -23,6 +39,7 @@ struct ReportInput
     ScoreResult score;
     std::vector<SignificantItem> significantItems; // 42 entries: 1..21 alcohol, 22..42 drug
     NarrativeSet narratives;
+    QString normsNote = defaultNormsNote(); // what the norms are, plain text
 };
 
 // The report's fixed code tables (position 0 is "N/A").
@@ -63,5 +80,7 @@ ClientTexts clientTexts(const ClientRecord& client, const QString& agencyName);
 extern const QString kConfidentialityText;
 QString clinicalJudgementText();
 QString footerNotice();
+// The footer of the page: the notice, the norms note and the manual link.
+QString footerHtml(const QString& normsNote);
 
 } // namespace veltrana::report

@@ -73,6 +73,67 @@ QString decodeReference(const QString& name)
 
 } // namespace
 
+QString plainPunctuation(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0x2018: // single quotes and primes
+        case 0x2019:
+        case 0x201A:
+        case 0x201B:
+        case 0x2032:
+        case 0x2039:
+        case 0x203A:
+        case 0x00B4:
+        case 0x0060:
+            out += QLatin1Char('\'');
+            break;
+        case 0x201C: // double quotes and primes
+        case 0x201D:
+        case 0x201E:
+        case 0x201F:
+        case 0x2033:
+        case 0x00AB:
+        case 0x00BB:
+            out += QLatin1Char('"');
+            break;
+        case 0x2010: // hyphens, dashes and minus
+        case 0x2011:
+        case 0x2012:
+        case 0x2013:
+        case 0x2014:
+        case 0x2015:
+        case 0x2212:
+            out += QLatin1Char('-');
+            break;
+        case 0x2026:
+            out += QLatin1String("...");
+            break;
+        case 0x2022:
+        case 0x00B7:
+            out += QLatin1Char('*');
+            break;
+        case 0x00A0: // no-break and other special spaces
+        case 0x2002:
+        case 0x2003:
+        case 0x2009:
+        case 0x200A:
+        case 0x202F:
+            out += QLatin1Char(' ');
+            break;
+        case 0x00AD: // soft hyphen, zero-width space
+        case 0x200B:
+        case 0xFEFF:
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString htmlToText(const QString& html)
 {
     if (!html.contains(QLatin1Char('<')) && !html.contains(QLatin1Char('&')) &&

@@ -19,6 +19,12 @@ QString htmlEscape(const QString& text);
 // becomes "...".
 QString htmlToText(const QString& html);
 
+// The text with typographic punctuation replaced by what any printer prints:
+// curly and angle quotes by ' and ", dashes and minus signs by -, the
+// ellipsis by ..., no-break and other special spaces by a blank. Letters,
+// accented ones included, are kept.
+QString plainPunctuation(const QString& text);
+
 // Fills text into lines of at most `width` characters. Runs of blanks inside
 // a line keep up to two blanks (the report sets two after a full stop); a
 // word longer than the width is cut. Line breaks in the text start new lines.

@@ -82,6 +82,7 @@ std::optional<ReportDocument> buildReport(const QString& programFolder, const Cl
     input.agencyName = agencyName;
     input.score = scoreClient(client, *data);
     input.narratives = std::move(*narratives);
+    input.normsNote = report::loadNormsNote(programFolder);
     input.significantItems.reserve(kSignificantItems);
     for (int i = 1; i <= kSignificantItems; ++i)
         input.significantItems.push_back({data->significantItemNumbers[i], data->significantItemTexts[i]});

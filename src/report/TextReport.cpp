@@ -143,7 +143,7 @@ std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
     // is used as it is and never passes through the placeholder replacement.
     const auto placeholders = placeholderTable(values);
     auto plain = [&](const QString& html) {
-        return htmlToText(replacePlaceholders(html, placeholders)).trimmed();
+        return plainPunctuation(htmlToText(replacePlaceholders(html, placeholders))).trimmed();
     };
     auto paragraph = [&](const QString& html) { return wrapText(plain(html), kTextWidth); };
 
@@ -188,6 +188,8 @@ std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
     pages.blank();
     QStringList severityBlock{QStringLiteral("SEVERITY COMPARISONS"), QString()};
     severityBlock << paragraph(severity);
+    if (truthfulnessInvalid(score))
+        severityBlock << QString() << paragraph(severityCaution());
     pages.block(severityBlock);
 
     // Page 2: the scale sections.
@@ -204,17 +206,18 @@ std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
             return std::nullopt;
         pages.blank();
         if (section->notScoreable) {
-            pages.block(paragraph(notScoreableParagraph(scale)));
+            QStringList lines = paragraph(notScoreableParagraph(scale));
+            if (!section->caution.isEmpty())
+                lines << paragraph(section->caution);
+            pages.block(lines);
             continue;
         }
         QStringList lines = leftRight(plain(section->heading), plain(section->result));
         lines << QString(std::min<qsizetype>(kTextWidth, lines.first().size()), QLatin1Char('-'));
+        if (!section->caution.isEmpty())
+            lines << paragraph(section->caution);
         lines << paragraph(section->paragraph);
         pages.block(lines);
-        if (scale == kScaleTruthfulness && score.tooManyTrue) {
-            pages.blank();
-            pages.block(paragraph(tooManyTrueParagraph()));
-        }
     }
 
     // Page 3: truthfulness, significant items, clinical judgement, answers.
@@ -269,8 +272,14 @@ std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
     }
     pages.block(answers);
     pages.blank();
-    pages.block(wrapText(footerNotice(), kTextWidth));
-    return pages.text();
+    QStringList footer = wrapText(footerNotice(), kTextWidth);
+    if (!input.normsNote.isEmpty())
+        footer << wrapText(input.normsNote, kTextWidth);
+    footer << wrapText(QStringLiteral("What each section means: TAV User Manual (%1 in the program folder).")
+                           .arg(QLatin1String(kUserManualFile)),
+                       kTextWidth);
+    pages.block(footer);
+    return plainPunctuation(pages.text());
 }
 
 } // namespace veltrana::report

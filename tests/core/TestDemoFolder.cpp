@@ -7,6 +7,7 @@
 #include "records/DemoFolder.h"
 #include "records/FieldChecks.h"
 #include "records/ProgramFolder.h"
+#include "report/ScoreAndReport.h"
 
 #include <QSet>
 
@@ -48,7 +49,7 @@ TEST(DemoFolder, IsAValidDataFolderWithADozenClients)
                 EXPECT_TRUE(a >= QLatin1Char('1') && a <= QLatin1Char('4'))
                     << "client " << n << " item " << item;
         }
-        EXPECT_EQ(r.value(Field::NameDeleted), QStringLiteral("0"));
+        EXPECT_TRUE(r.value(Field::NameDeleted) == u"0" || r.value(Field::NameDeleted) == u"1") << n;
         EXPECT_GT(agencies.indexOfNumber(r.trimmed(Field::AgencyCode).toInt()), 0) << n;
         EXPECT_TRUE(r.trimmed(Field::County).contains(QLatin1Char('-'))) << n;
         EXPECT_TRUE(GoodBAC(r.trimmed(Field::BAC))) << n;
@@ -87,4 +88,57 @@ TEST(DemoFolder, IsReproducibleAndNeverOverwritesClients)
     const FileResult again = createDemoDataFolder(a->path(), program->path(), 3);
     EXPECT_FALSE(again.ok());
     EXPECT_EQ(readAll(dataFile(a->path(), datafiles::kRecords)), records);
+}
+
+// The demo folder is where people first meet the report, so it shows its
+// whole range: every substance use disorder level, accurate, guarded and
+// invalid Truthfulness scores (one by too many True answers), a scale left
+// unscored for skipped items and a deleted name, with ages and schooling
+// that go together.
+TEST(DemoFolder, ShowsTheRangeOfTheReport)
+{
+    auto program = makeProgramDir();
+    AgencyList agencies;
+    CountyList counties;
+    ASSERT_TRUE(agencies.load(programFile(program->path(), programfiles::kAgencyList)).ok());
+    ASSERT_TRUE(counties.load(programFile(program->path(), programfiles::kCountyList)).ok());
+    const QList<ClientRecord> clients = makeDemoClients(kDemoClientCount, agencies, counties);
+    QSet<int> levels;
+    bool accurate = false, guarded = false, invalid = false, tooManyTrue = false, unscored = false,
+         deleted = false;
+    for (const ClientRecord& client : clients) {
+        const QString name = client.trimmed(Field::FirstName) + QLatin1Char(' ') + client.trimmed(Field::LastName);
+        SCOPED_TRACE(name.toStdString());
+        QString error;
+        const auto report = buildReport(program->path(), client, QStringLiteral("Demo agency"), &error);
+        ASSERT_TRUE(report) << error.toStdString();
+        const ScoreResult& score = report->score;
+        const int truth = score.percentile[kScaleTruthfulness];
+        levels.insert(score.sudLevel);
+        accurate |= truth < 90;
+        guarded |= truth >= 90 && truth <= 94 && score.raw[kScaleTruthfulness] != 99;
+        invalid |= truth >= 95 && !score.tooManyTrue;
+        tooManyTrue |= score.tooManyTrue;
+        for (int s = 1; s <= 5; ++s)
+            unscored |= score.omitted[s] >= 5;
+        deleted |= client.value(Field::NameDeleted) == u"1";
+
+        const int age = client.trimmed(Field::Age).toInt();
+        const int education = client.trimmed(Field::Education).toInt();
+        EXPECT_GE(age, 17);
+        EXPECT_LE(age, 80);
+        if (education == 5) {
+            EXPECT_GE(age, 22) << "college graduate";
+        }
+        if (education == 4) {
+            EXPECT_GE(age, 18) << "some college";
+        }
+    }
+    EXPECT_EQ(levels, (QSet<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(accurate);
+    EXPECT_TRUE(guarded);
+    EXPECT_TRUE(invalid);
+    EXPECT_TRUE(tooManyTrue);
+    EXPECT_TRUE(unscored);
+    EXPECT_TRUE(deleted);
 }

@@ -59,14 +59,16 @@ TEST(Instructions, EnglishSectionTexts)
     const QString begin = QStringLiteral("     Press Enter to begin.");
 
     const QStringList one = linesOf(texts[1]);
-    ASSERT_EQ(one.size(), 9);
+    ASSERT_EQ(one.size(), 11);
     EXPECT_EQ(one[0], QStringLiteral("Section 1"));
     EXPECT_EQ(one[2], QStringLiteral("The statements in this section are to be answered TRUE or FALSE."));
     EXPECT_TRUE(one[4].contains(QStringLiteral("TRUE")) && one[4].contains(QStringLiteral("\"True\"")));
     EXPECT_TRUE(one[6].contains(QStringLiteral("FALSE")) && one[6].contains(QStringLiteral("\"False\"")));
-    for (int blank : {1, 3, 5, 7})
+    for (int blank : {1, 3, 5, 7, 9})
         EXPECT_TRUE(one[blank].isEmpty()) << blank;
-    EXPECT_EQ(one[8], begin);
+    // Statements that count drinks rely on the definition of one drink.
+    EXPECT_TRUE(one[8].startsWith(QStringLiteral("One drink means"))) << one[8].toStdString();
+    EXPECT_EQ(one[10], begin);
 
     const QStringList two = linesOf(texts[2]);
     ASSERT_EQ(two.size(), 12);
@@ -83,10 +85,11 @@ TEST(Instructions, EnglishSectionTexts)
     EXPECT_EQ(two[11], begin);
 
     const QStringList three = linesOf(texts[3]);
-    ASSERT_EQ(three.size(), 5);
+    ASSERT_EQ(three.size(), 7);
     EXPECT_EQ(three[0], QStringLiteral("Section 3"));
     EXPECT_TRUE(three[2].contains(QStringLiteral("(1, 2, 3 or 4)")));
-    EXPECT_EQ(three[4], begin);
+    EXPECT_TRUE(three[4].startsWith(QStringLiteral("One drink means"))) << three[4].toStdString();
+    EXPECT_EQ(three[6], begin);
 }
 
 TEST(Instructions, SpanishTexts)
@@ -126,6 +129,11 @@ TEST(Instructions, SpanishTexts)
     EXPECT_EQ(linesOf(texts[3]).size(), 1);
     EXPECT_TRUE(texts[3].contains(QStringLiteral("(1, 2, 3 o 4)")));
     EXPECT_TRUE(texts[3].contains(QStringLiteral("«Enter»")));
+    // Both sections that count drinks say what one drink is; the honesty
+    // warning speaks of untruthful answers, not of the answer "Falso".
+    for (int section : {0, 1, 3})
+        EXPECT_TRUE(texts[section].contains(QStringLiteral("Un trago quiere decir"))) << section;
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("respuesta falsa")));
 }
 
 TEST(Instructions, LanguageIsChosenByItsCapitals)

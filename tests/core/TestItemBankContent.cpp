@@ -363,3 +363,76 @@ TEST_F(ShippedItemBank, SoundsAreSpokenFromTheirTextsInTheLanguagesVoice)
                                                                         : QStringLiteral("Rare or Never")));
     }
 }
+
+// An item feeds the scale of one substance, so it asks about that substance
+// only: a client who drinks but takes no drugs must not score on the Drug
+// scale, and the other way round. Item 57 asks about taking the two together
+// and is the one Drug item that names alcohol.
+TEST_F(ShippedItemBank, ItemsAskAboutTheSubstanceOfTheirScale)
+{
+    const QRegularExpression drugWords[] = {
+        QRegularExpression(QStringLiteral("\\b(drugs?|pills?|marijuana|cocaine|meth|heroin)\\b"),
+                           QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("\\b(drogas?|pastillas?|marihuana|coca[ií]na|hero[ií]na)\\b"),
+                           QRegularExpression::CaseInsensitiveOption)};
+    const QRegularExpression drinkWords[] = {
+        QRegularExpression(QStringLiteral("\\b(drink\\w*|drank|drunk|alcohol\\w*|beer|wine|liquor)\\b"),
+                           QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("\\b(beb\\w*|alcohol\\w*|tragos?|cerveza|vino|licor\\w*)\\b"),
+                           QRegularExpression::CaseInsensitiveOption)};
+    const char* languages[] = {"English", "Spanish"};
+    int alcoholItems = 0;
+    int drugItems = 0;
+    for (const BlueprintRow& row : readBlueprint()) {
+        const bool alcohol = row.scale == u"Alcohol";
+        const bool drugs = row.scale == u"Drugs";
+        alcoholItems += alcohol;
+        drugItems += drugs;
+        for (int l = 0; l < 2; ++l) {
+            const QString question = item(languages[l], row.item).question;
+            if (alcohol) {
+                EXPECT_FALSE(drugWords[l].match(question).hasMatch())
+                    << "Alcohol item " << row.item << " (" << languages[l] << "): " << question.toStdString();
+            }
+            if (drugs && row.item != 57) {
+                EXPECT_FALSE(drinkWords[l].match(question).hasMatch())
+                    << "Drug item " << row.item << " (" << languages[l] << "): " << question.toStdString();
+            }
+        }
+    }
+    // The check above only means something when the blueprint names the scales.
+    EXPECT_GT(alcoholItems, 0);
+    EXPECT_GT(drugItems, 0);
+
+    // The patterns catch the wordings this check exists for.
+    EXPECT_TRUE(drugWords[0].match(QStringLiteral("Drinking or drug use has made me miss work")).hasMatch());
+    EXPECT_TRUE(drinkWords[0].match(QStringLiteral("How often has drinking or drug use kept you")).hasMatch());
+    EXPECT_TRUE(drugWords[1].match(QStringLiteral("Por beber o usar drogas he faltado")).hasMatch());
+    EXPECT_TRUE(drinkWords[1].match(QStringLiteral("el alcohol o las drogas le han impedido")).hasMatch());
+
+    // Item 57 asks about alcohol taken with street drugs or misused pills.
+    const QString mixing = item("English", 57).question;
+    EXPECT_TRUE(drinkWords[0].match(mixing).hasMatch() && drugWords[0].match(mixing).hasMatch())
+        << mixing.toStdString();
+}
+
+// The Drug scale is keyed on the client's own use and what it led to: the
+// items about friends who use drugs (12) and about drugs being harmless (72)
+// feed no Drug score.
+TEST_F(ShippedItemBank, DrugScaleLeavesOutFriendsAndAttitudes)
+{
+    for (const BlueprintRow& row : readBlueprint()) {
+        if (row.item == 12 || row.item == 72) {
+            EXPECT_NE(row.scale, QStringLiteral("Drugs")) << row.item;
+        }
+    }
+    for (const char* language : {"English", "Spanish"})
+        for (int id : {12, 72}) {
+            const QString question = item(language, id).question;
+            EXPECT_FALSE(question.contains(QStringLiteral("friend"), Qt::CaseInsensitive) ||
+                         question.contains(QStringLiteral("amigo"), Qt::CaseInsensitive) ||
+                         question.contains(QStringLiteral("no harm")) ||
+                         question.contains(QStringLiteral("no hace daño")))
+                << language << " " << id << ": " << question.toStdString();
+        }
+}

@@ -2,6 +2,10 @@
 #include "TestReportSupport.h"
 
 #include "report/ProfileChart.h"
+#include "report/ReportText.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace veltrana;
 using namespace veltrana::report;
@@ -393,4 +397,140 @@ TEST(ReportPage, ShortNarrativeFileFailsTheWholePage)
     QString error;
     EXPECT_FALSE(buildHtmlReport(input, &error).has_value());
     EXPECT_TRUE(error.contains(QStringLiteral("TAVSC.txt")));
+}
+
+// With the Truthfulness Scale at or above the 90th percentile (guarded) or
+// invalid, no later section may read as a finding: each one carries the
+// caution, low scores included, in the page and in the text report. The
+// shipped narrative files are used, as a court reads them.
+TEST(ReportPage, InvalidOrGuardedTruthfulnessCautionsEveryLaterSection)
+{
+    QString error;
+    const auto shipped = NarrativeSet::load(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR), &error);
+    ASSERT_TRUE(shipped) << error.toStdString();
+    struct Case
+    {
+        const char* name;
+        int truth;
+        int truthRaw;
+        bool tooManyTrue;
+        bool cautioned;
+    };
+    const Case cases[] = {
+        {"accurate", 60, 5, false, false},  {"cautious", 89, 14, false, false},
+        {"guarded", 92, 16, false, true},   {"guarded low edge", 90, 15, false, true},
+        {"invalid", 97, 18, false, true},   {"too many False", 99, 99, false, true},
+        {"too many True", 99, 99, true, true},
+    };
+    // Section headings in page order; each section runs to the next one.
+    const QStringList headings = {QStringLiteral("Alcohol Scale"), QStringLiteral("Drug Scale"),
+                                  QStringLiteral("Substance Use Disorder Criteria"),
+                                  QStringLiteral("Driver Risk Scale"), QStringLiteral("Stress Management Scale")};
+    const QString caution = QStringLiteral("must not be relied on");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report::ReportInput input = sampleInput();
+        input.narratives = *shipped;
+        input.score.raw[kScaleTruthfulness] = static_cast<qint16>(c.truthRaw);
+        input.score.tooManyTrue = c.tooManyTrue;
+        // Low results everywhere else: the ones a defensive client reaches.
+        input.score.percentile = {0, static_cast<qint16>(c.truth), 5, 3, 10, 12, 0};
+        input.score.sudLevel = 0;
+        input.score.omitted[kScaleStress] = c.truth == 97 ? 6 : 0; // a not-scoreable section too
+        const QString page = htmlOf(input);
+        const qsizetype scalesStart = page.indexOf(QStringLiteral("ATTAINED SCALE SCORES"));
+        const qsizetype scalesEnd = page.indexOf(QStringLiteral("TRUTHFULNESS SCALE INTERPRETATION"));
+        ASSERT_GT(scalesStart, 0);
+        ASSERT_GT(scalesEnd, scalesStart);
+        const QString sections = page.mid(scalesStart, scalesEnd - scalesStart);
+        qsizetype at = sections.indexOf(QStringLiteral("Truthfulness Scale"));
+        ASSERT_GE(at, 0);
+        for (qsizetype h = 0; h < headings.size(); ++h) {
+            // A not-scoreable section names its scale by title ("Stress Management Scale: ").
+            const qsizetype start = sections.indexOf(headings[h], at);
+            ASSERT_GT(start, at) << headings[h].toStdString();
+            const qsizetype end =
+                h + 1 < headings.size() ? sections.indexOf(headings[h + 1], start) : sections.size();
+            ASSERT_GT(end, start) << headings[h].toStdString();
+            const QString section = sections.mid(start, end - start);
+            EXPECT_EQ(section.contains(caution), c.cautioned) << headings[h].toStdString();
+            at = start;
+        }
+        // The Truthfulness section itself says why the results that follow
+        // cannot be used, and when too many True answers were given, only that.
+        const QString truthSection = sections.left(sections.indexOf(headings[0]));
+        if (c.tooManyTrue) {
+            EXPECT_TRUE(truthSection.contains(QStringLiteral("excessive number of True responses")));
+            EXPECT_FALSE(truthSection.contains(QStringLiteral("deny nearly every small fault")));
+        } else if (c.cautioned) {
+            EXPECT_TRUE(truthSection.contains(caution));
+            EXPECT_TRUE(truthSection.contains(QStringLiteral("must not be read as the absence of a problem")));
+        }
+        // The severity comparisons on the first page carry it as well.
+        const QString firstPage = page.left(scalesStart);
+        EXPECT_EQ(firstPage.contains(caution), c.cautioned);
+
+        // The text report: each of the five later sections cautioned.
+        const QString text = textOf(input).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        const qsizetype textCautions = text.count(QStringLiteral("this result is not a measure"));
+        EXPECT_EQ(textCautions, c.cautioned ? 5 : 0);
+    }
+}
+
+// The footer says what the norms are: the shipped wording, or the
+// publisher's own from NORMNOTE.TXT in the program folder once they have
+// re-normed (an empty file: no note). It links the user manual.
+TEST(ReportPage, FooterSaysWhatTheNormsAreAndLinksTheManual)
+{
+    auto program = makeProgramDir();
+    const QString noteFile = QDir(program->path()).filePath(QLatin1String(kNormsNoteFile));
+    ASSERT_TRUE(QFile::exists(noteFile)) << "the program folder ships the note";
+    const QString shipped = loadNormsNote(program->path());
+    EXPECT_TRUE(shipped.contains(QStringLiteral("illustrative")));
+    EXPECT_TRUE(shipped.contains(QStringLiteral("simulated sample")));
+    EXPECT_TRUE(shipped.contains(QStringLiteral("not validated for clinical or court decisions")));
+    EXPECT_TRUE(shipped.contains(QStringLiteral("veltrana-cli norms")));
+    EXPECT_TRUE(QFile::exists(QDir(program->path()).filePath(QLatin1String(kUserManualFile))));
+
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> file; // nothing: no file
+        QString expected;               // empty: no note at all
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, defaultNormsNote()},
+        {"publisher's wording", QByteArray("Norms: 4,210 clients of Acme & Co,\r\nrenormed 2027 <b>.\r\n"),
+         QStringLiteral("Norms: 4,210 clients of Acme & Co, renormed 2027 <b>.")},
+        {"empty file", QByteArray(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(noteFile);
+        if (c.file) {
+            QFile f(noteFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*c.file);
+        }
+        const QString note = loadNormsNote(program->path());
+        EXPECT_EQ(note, c.expected);
+        report::ReportInput input = sampleInput();
+        input.normsNote = note;
+        const QString page = htmlOf(input);
+        const qsizetype footer = page.indexOf(QStringLiteral("<div class='copyright'>"));
+        ASSERT_GT(footer, 0);
+        const QString footerHtml = page.mid(footer);
+        EXPECT_TRUE(footerHtml.contains(QStringLiteral("<a href='TAVManual.html'>TAV User Manual</a>")));
+        if (!c.expected.isEmpty()) {
+            EXPECT_TRUE(footerHtml.contains(htmlEscape(c.expected)));
+        }
+        EXPECT_FALSE(footerHtml.contains(QStringLiteral("<b>.")));
+        const QString text = textOf(input).simplified();
+        if (!c.expected.isEmpty()) {
+            EXPECT_TRUE(text.contains(c.expected.simplified()));
+        } else {
+            EXPECT_FALSE(text.contains(QStringLiteral("illustrative")));
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("TAV User Manual (TAVManual.html in the program folder)")));
+    }
 }

@@ -134,7 +134,7 @@ TEST(ScoreAndReport, FailuresWriteNothingAndKeepTheOldReport)
         EXPECT_EQ(readAll(pathIn(*program, "VUVEV.html")), kOldPage);
         EXPECT_EQ(readAll(pathIn(*program, "REPORT.PRN")), kOldText);
         EXPECT_EQ(QDir(program->path())
-                      .entryList({QStringLiteral("*.html*"), QStringLiteral("*.PRN*")}, QDir::Files),
+                      .entryList({QStringLiteral("VUVEV*"), QStringLiteral("REPORT*")}, QDir::Files),
                   (QStringList{"REPORT.PRN", "VUVEV.html"}))
             << "no temporary file is left behind";
     }

@@ -166,9 +166,10 @@ TEST(ReportText, ContentsOfTheSections)
                         QString(kTextWidth - 18 - 15, QLatin1Char(' ')) + QStringLiteral("TRU label 7 94%")));
     EXPECT_TRUE(hasLine(QStringLiteral("TRU paragraph 7: Ms. Lee and her record.")));
     EXPECT_TRUE(hasLine(QStringLiteral("Does Not Meet Substance Use Disorder Criteria")));
+    // The page's typographic apostrophe prints as a plain one.
     EXPECT_TRUE(QString(text)
                     .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-                    .contains(QStringLiteral("Ms. Lee\u2019s TAV report is")));
+                    .contains(QStringLiteral("Ms. Lee's TAV report is")));
     EXPECT_FALSE(text.contains(QStringLiteral("You can rely upon")));
     // Significant items side by side.
     EXPECT_TRUE(hasLine(QStringLiteral("ALCOHOL                                  DRUG")));
@@ -218,6 +219,35 @@ TEST(ReportText, NotScoreableAndTooManyTrue)
         text.contains(QStringLiteral("Driver Risk Scale: This scale is inaccurate and not scoreable because "
                                      "the respondent omitted or skipped an excessive number of items.")));
     EXPECT_FALSE(text.contains(QStringLiteral("DR paragraph")));
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("Truthfulness Scale: This Truthfulness Scale is inaccurate because")));
+    // Too many True answers: that reason alone, not the paragraph of the
+    // Truthfulness percentile as well.
+    EXPECT_TRUE(text.contains(QStringLiteral("This Truthfulness Scale is inaccurate because there were an "
+                                             "excessive number of True responses in Section 1.")));
+    EXPECT_FALSE(text.contains(QStringLiteral("TRU paragraph")));
+}
+
+// The text report goes to any printer: typographic punctuation from the
+// narrative files, the fixed texts or the client's own fields prints as
+// plain punctuation, while the letters of names stay as they are.
+TEST(ReportText, PlainPunctuationOnly)
+{
+    report::ReportInput input = sampleInput();
+    input.client.setValue(Field::LastName, QStringLiteral("O\u2019Brien\u2013Núñez"));
+    input.client.setValue(Field::FirstName, QStringLiteral("Zoë"));
+    input.narratives = report::NarrativeSet::fromTexts(
+        {QStringLiteral("L\r\n\u201CQuoted\u201D \u2018single\u2019 \u2014 dash \u2013 and\u2026\u00A0end\r\n")
+             .repeated(4),
+         QStringLiteral("L\r\nTRU \u00ABcomillas\u00BB\r\n").repeated(8), QStringLiteral("L\r\nALC\r\n").repeated(7),
+         QStringLiteral("L\r\nDRG\r\n").repeated(7), QStringLiteral("L\r\nDR\r\n").repeated(4),
+         QStringLiteral("L\r\nSC\r\n").repeated(7)});
+    const QString text = textOf(input);
+    for (const QChar c : text) {
+        const bool plain = c.unicode() < 0x80 || c.isLetter();
+        EXPECT_TRUE(plain) << "U+" << QString::number(c.unicode(), 16).toStdString();
+    }
+    const QString joined = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    EXPECT_TRUE(joined.contains(QStringLiteral("\"Quoted\" 'single' - dash - and... end")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("TRU \"comillas\"")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("Zoë O'Brien-Núñez"), Qt::CaseInsensitive));
+    EXPECT_TRUE(joined.contains(QStringLiteral("O'Brien-Núñez's TAV report is"), Qt::CaseInsensitive));
 }

@@ -308,6 +308,12 @@ TEST(ShippedScoringData, ReadsAndFitsTheBlueprint)
                 << "scale " << s << " answer " << a;
         EXPECT_GE(data->itemLists[1][0], 19) << "the 19-False rule needs 19 Truthfulness items";
     }
+    // The Drug scale counts the client's own use: not the friends item (12)
+    // nor the attitude item (72).
+    for (int j = 1; j <= data->itemLists[3][0]; ++j) {
+        EXPECT_NE(data->itemLists[3][j], 12);
+        EXPECT_NE(data->itemLists[3][j], 72);
+    }
 
     for (int s = 1; s <= 4; ++s) {
         for (int g = 1; g <= 3; ++g) {

@@ -21,7 +21,7 @@ demo_work --with-sounds
 FAIL_LOG="$WORK/app.log"
 
 # A display number nobody uses.
-start_xvfb "$(free_display 77)" 1024x768x24
+start_xvfb 1024x768x24
 private_runtime_dir
 export HOME="$WORK/home"; mkdir -p "$HOME"
 
