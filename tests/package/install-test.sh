@@ -38,8 +38,14 @@ cleanup() {
     local status=$? pid i still=0
     # Processes still running in the root (an X server left by a failed
     # check) would keep the mounts busy.
+    local left=()
     for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-        [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && kill "$pid" 2>/dev/null || true
+        if [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ]; then
+            kill "$pid" 2>/dev/null && left+=("$pid")
+        fi
+    done
+    for pid in "${left[@]}"; do
+        timeout 10 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
     done
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
         if mountpoint -q "$root/${mounts[i]}"; then
