@@ -38,7 +38,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$WORK/display" ] || { FAIL_LOG="$WORK/xvfb.log"; fail "the X server did not start"; }
-export DISPLAY=":$(head -1 "$WORK/display")"
+DISPLAY=":$(head -1 "$WORK/display")"
+export DISPLAY
 xdotool getdisplaygeometry >/dev/null 2>&1 || { FAIL_LOG="$WORK/xvfb.log"; fail "the X server on $DISPLAY does not answer"; }
 
 PROGRAM="$WORK/program"

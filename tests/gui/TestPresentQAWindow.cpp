@@ -642,14 +642,20 @@ private slots:
         for (QMessageBox::StandardButton button : answers)
             m_messages->answer(button);
         m_messages->onShow = [&](int count) {
-            if (diskBackAtMessage > 0 && count == diskBackAtMessage + 1) // after the completion note
+            if (diskBackAtMessage > 0 && count == diskBackAtMessage + 1) // after the journal warning
                 QDir().rename(outside, folder);
         };
         answer(1);
         m_messages->onShow = {};
         QVERIFY(!window().isVisible());
         const QList<ShownMessage> shown = m_messages->shown();
-        QCOMPARE(shown.size(), 1 + answers.size());
+        // The journal of the answers cannot be written either: staff are
+        // told once. The client is thanked only once the record is stored.
+        QCOMPARE(shown.size(), 1 + answers.size() + (stored ? 1 : 0));
+        QCOMPARE(shown.at(0).title, QStringLiteral("Data Disk Error"));
+        QCOMPARE(shown.at(0).icon, QMessageBox::Warning);
+        QVERIFY(shown.at(0).text.contains(QStringLiteral("kept in memory only")));
+        QCOMPARE(shown.last().text.startsWith(QStringLiteral("You have completed the test.")), stored);
         QCOMPARE(shown.at(1).title, QStringLiteral("Data Disk Error"));
         QVERIFY(shown.at(1).text.startsWith(QStringLiteral("Data disk not found!")));
         if (answers.size() > 1) {
