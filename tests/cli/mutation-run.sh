@@ -169,6 +169,7 @@ for where in program data; do
     done
 done
 
-echo "mutation-run: $runs runs ($(( SECONDS - start )) s), ${#MUTATIONS[@]} mutations of each file:" \
+echo "mutation-run: $runs runs ($(( SECONDS - start )) s), ${#MUTATIONS[@]} mutations, every ${EVERY}. pair of file" \
+    "and mutation tried:" \
     "crashes $crashes, hangs $hangs, damaged scoring file accepted $accepted, files changed by a failed run $changed"
 [ $(( crashes + hangs + accepted + changed )) -eq 0 ]
