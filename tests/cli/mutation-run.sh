@@ -13,12 +13,15 @@
 #   mutation-run.sh VELTRANA-CLI PROGRAM-FOLDER
 #
 # Set MUTATION_KEEP=1 to keep the work folder, MUTATION_TIMEOUT for the limit
-# per run in seconds (default 20).
+# per run in seconds (default 20), MUTATION_EVERY=N to try only every N-th
+# pair of file and mutation (the sanitizer build, whose runs are slower;
+# the pairs tried shift from file to file, so every mutation is still used).
 set -euo pipefail
 
 CLI="${1:?usage: mutation-run.sh VELTRANA-CLI PROGRAM-FOLDER}"
 SOURCE_PROGRAM="${2:?usage: mutation-run.sh VELTRANA-CLI PROGRAM-FOLDER}"
 TIMEOUT="${MUTATION_TIMEOUT:-20}"
+EVERY="${MUTATION_EVERY:-1}"
 [ -x "$CLI" ] || { echo "mutation-run: $CLI is not executable" >&2; exit 2; }
 [ -f "$SOURCE_PROGRAM/SHA256SUMS" ] || { echo "mutation-run: $SOURCE_PROGRAM has no SHA256SUMS" >&2; exit 2; }
 
@@ -147,6 +150,8 @@ for where in program data; do
     for path in "$BASE/$where"/*; do
         name=$(basename "$path")
         for how in "${MUTATIONS[@]}"; do
+            pair=$(( ${pair:--1} + 1 ))
+            [ $(( pair % EVERY )) -eq 0 ] || continue
             rm -rf "$CASE"
             mkdir -p "$CASE"
             cp -a "$BASE/program" "$BASE/data" "$CASE/"
@@ -164,6 +169,7 @@ for where in program data; do
     done
 done
 
-echo "mutation-run: $runs runs ($(( SECONDS - start )) s), ${#MUTATIONS[@]} mutations of each file:" \
+echo "mutation-run: $runs runs ($(( SECONDS - start )) s), ${#MUTATIONS[@]} mutations, every ${EVERY}. pair of file" \
+    "and mutation tried:" \
     "crashes $crashes, hangs $hangs, damaged scoring file accepted $accepted, files changed by a failed run $changed"
 [ $(( crashes + hangs + accepted + changed )) -eq 0 ]

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "records/ClientTable.h"
 #include "records/ItemBank.h"
+#include "records/Manifest.h"
 #include "records/SecretCode.h"
 #include "testing/SoundPlayer.h"
 #include "ui/AppState.h"
@@ -158,14 +159,15 @@ private:
 };
 
 // A program folder with the settings and lists of the build but without its
-// item bank and sound files (the tests write their own bank; copying the
-// sounds would only cost time).
+// item bank, manifest and sound files (the tests write their own bank, which
+// the build's manifest would refuse; copying the sounds would only cost time).
 inline std::unique_ptr<QTemporaryDir> makeSettingsOnlyProgramDir()
 {
     auto dir = std::make_unique<QTemporaryDir>();
     const QDir built(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR));
     for (const QFileInfo& file : built.entryInfoList(QDir::Files)) {
-        if (file.fileName() != QLatin1String(kItemDatabaseName))
+        if (file.fileName() != QLatin1String(kItemDatabaseName) &&
+            file.fileName() != QLatin1String(kManifestFileName))
             QFile::copy(file.filePath(), dir->filePath(file.fileName()));
     }
     return dir;

@@ -10,8 +10,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
 
 #include <unistd.h>
 
@@ -63,37 +61,20 @@ void ReportPdf::save(QWebEnginePage& page, const QString& filePath,
         pageLayout());
 }
 
-namespace {
-
-// Lets a report page load local files and inline data only.
-class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor
-{
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        const QString scheme = info.requestUrl().scheme();
-        if (scheme != QLatin1String("file") && scheme != QLatin1String("data"))
-            info.block(true);
-    }
-};
-
-} // namespace
-
 void ReportPdf::lockDown(QWebEnginePage& page)
 {
     QWebEngineSettings* settings = page.settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    // A local page may then load local files only: no image, style sheet or
+    // frame from another host is fetched.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
-    page.setUrlRequestInterceptor(new LocalOnlyInterceptor(&page));
 }
 
 void ReportPdf::prepareWebEngineEnvironment()

@@ -36,9 +36,8 @@ public:
                      std::function<void(const FileResult&)> done);
 
     // A report page is the program's own output with client text in it: it
-    // runs no JavaScript and reaches nothing beyond local files (images,
-    // style sheets or links on other hosts are not loaded). Call before
-    // loading.
+    // runs no JavaScript and reaches nothing beyond local files (images and
+    // style sheets on other hosts are not loaded). Call before loading.
     static void lockDown(QWebEnginePage& page);
 
     // Before the web engine starts: Chromium refuses to run as root without
