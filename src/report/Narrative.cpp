@@ -348,7 +348,8 @@ std::optional<QString> scaleSection(int scale, const ScoreResult& score, const N
     if (content->notScoreable) {
         QString text = notScoreableParagraph(scale);
         if (!content->caution.isEmpty())
-            text += QLatin1String("<p class='cssStandardParagraph'>") + content->caution + QLatin1String("</p>");
+            text +=
+                QLatin1String("<p class='cssStandardParagraph'>") + content->caution + QLatin1String("</p>");
         return text;
     }
     QString text = QStringLiteral("<table border='0' width='100%' class=\"scaleRecommendation\" ><tr>");

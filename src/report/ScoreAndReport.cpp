@@ -149,17 +149,19 @@ ReportOutcome scoreAndReport(const QString& programFolder, const ClientTable& ta
     return scoreAndReport(programFolder, record, agencies.nameOf(agency), targets);
 }
 
-bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error)
+namespace {
+
+// Copies the program folder's file `name` into `folder`.
+bool copyProgramFile(const QString& programFolder, const QString& folder, const char* name, QString* error)
 {
-    const QString from = QDir(programFolder).filePath(QString::fromLatin1(report::kStyleSheetFile));
-    const QString to = QDir(folder).filePath(QString::fromLatin1(report::kStyleSheetFile));
+    const QString from = QDir(programFolder).filePath(QString::fromLatin1(name));
+    const QString to = QDir(folder).filePath(QString::fromLatin1(name));
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() && QFileInfo::exists(to))
         return true;
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("The style sheet %1 cannot be read: %2")
-                         .arg(nativePath(from), source.errorString());
+            *error = QStringLiteral("%1 cannot be read: %2").arg(nativePath(from), source.errorString());
         return false;
     }
     QSaveFile target(to);
@@ -171,6 +173,20 @@ bool copyReportStyleSheet(const QString& programFolder, const QString& folder, Q
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error)
+{
+    return copyProgramFile(programFolder, folder, report::kStyleSheetFile, error);
+}
+
+bool copyUserManual(const QString& programFolder, const QString& folder, QString* error)
+{
+    if (!QFileInfo::exists(QDir(programFolder).filePath(QLatin1String(report::kUserManualFile))))
+        return true;
+    return copyProgramFile(programFolder, folder, report::kUserManualFile, error);
 }
 
 } // namespace veltrana
