@@ -283,9 +283,9 @@ bool truthfulnessInvalid(const ScoreResult& score)
 QString validityCaution()
 {
     return QStringLiteral(
-        "<b>Caution:</b> <<TITLE_LAST>>'s Truthfulness Scale score is at or above the 90th percentile, so "
-        "this result is not a measure of <<his_her>> problems and must not be relied on.  A low score here "
-        "must not be read as the absence of a problem.");
+        "<b>Caution:</b> With <<his_her>> Truthfulness score at or above the 90th percentile, this result is "
+        "not a measure of <<his_her>> problems and must not be relied on; a low score is not the absence "
+        "of a problem.");
 }
 
 QString severityCaution()
