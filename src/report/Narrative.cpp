@@ -296,12 +296,6 @@ QString severityCaution()
         "must not be relied on, and a low score must not be read as the absence of a problem.");
 }
 
-QString tooManyTrueParagraph()
-{
-    return QStringLiteral("<p class='cssStandardParagraph'><b>Truthfulness Scale: </b>") + tooManyTrueText() +
-           QStringLiteral("</p>");
-}
-
 QString tooManyTrueText()
 {
     return QStringLiteral(
