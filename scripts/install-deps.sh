@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# Skips apt when everything is already there.
+# Installs the Debian packages that building, running, packaging and testing
+# need. Skips apt when everything is already there. Only apt-get runs as root:
+# directly when the caller is root, through sudo otherwise.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -9,7 +10,8 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio pulseaudio
   fonts-dejavu-core fonts-liberation espeak-ng sox
   xvfb xauth xdotool x11-apps imagemagick poppler-utils
-  cups cups-client cups-pdf clang libclang-rt-14-dev chromium time hyperfine bc
+  cups cups-client printer-driver-cups-pdf clang libclang-rt-14-dev chromium time hyperfine bc
+  librsvg2-bin help2man man-db dpkg-dev fakeroot file lintian appstream desktop-file-utils debootstrap
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -19,8 +21,23 @@ if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
   exit 0
 fi
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "install-deps: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=(env DEBIAN_FRONTEND=noninteractive)
+elif command -v sudo >/dev/null; then
+  echo "install-deps: apt-get needs root; asking sudo"
+  as_root=(sudo env DEBIAN_FRONTEND=noninteractive)
+else
+  {
+    echo "install-deps: these packages are missing and installing them needs root, but you are not root"
+    echo "and sudo is not installed. Either run, as root:"
+    echo "    apt-get install --no-install-recommends ${missing[*]}"
+    echo "and start this command again, or install sudo and allow yourself to use it (as root:"
+    echo "apt-get install sudo; adduser $(id -un) sudo; then log in again)."
+  } >&2
+  exit 1
+fi
+if ! "${as_root[@]}" apt-get update -q || ! "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+  echo "install-deps: apt-get failed; the packages above are still missing" >&2
+  exit 1
+fi

@@ -2,10 +2,16 @@
 # Installs what is needed, builds, prepares a demo program folder and data
 # folder under demo/, and starts the program on them. Without the desktop
 # program (or without a display) it prints the demo client list instead.
+# Run it as yourself: only apt-get asks for root (through sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/calling-user.sh
+drop_sudo "$PWD/scripts/$(basename "$0")" "$@"
 scripts/install-deps.sh
-scripts/build.sh default
+cmake --preset default >/dev/null
+# The demo needs the programs and the program folder, not the tests.
+cmake --build --preset default -j "$(nproc)" --target veltrana veltrana-cli veltrana-pdf veltrana_reportview \
+  program_folder
 
 demo="$PWD/demo"
 mkdir -p "$demo/program" "$demo/data"

@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -56,11 +57,18 @@ std::optional<int> parseAppArguments(const QStringList& arguments, AppOptions& o
         return 2;
     }
     if (parser.isSet(help)) {
-        print(stdout, parser.helpText());
+        // The parser runs before the application object exists, so Qt does
+        // not know the program's name for the usage line.
+        QString text = parser.helpText();
+        if (text.startsWith(QLatin1String("Usage: "))) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'));
+            text.replace(0, end < 0 ? text.size() : end, QStringLiteral("Usage: veltrana [options]"));
+        }
+        print(stdout, text);
         return 0;
     }
     if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("veltrana 5.01\n"));
+        print(stdout, QStringLiteral("veltrana " VELTRANA_VERSION "\n"));
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -126,6 +134,16 @@ QString displayProblem()
     return checkX11();
 }
 
+void setApplicationIdentity()
+{
+    QApplication::setApplicationName(QStringLiteral("Veltrana"));
+    QApplication::setOrganizationName(QStringLiteral("Veltrana"));
+    // Ties the windows to the installed menu entry and its icon. No display
+    // name: Qt would add it to every window title.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.duzered.Veltrana"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.duzered.Veltrana")));
+}
+
 int appMain(int argc, char* argv[])
 {
     QStringList arguments;
@@ -146,9 +164,7 @@ int appMain(int argc, char* argv[])
     // it needs shared OpenGL contexts from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veltrana"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrana"));
-    QApplication::setOrganizationName(QStringLiteral("Veltrana"));
+    setApplicationIdentity();
 
     const QString programFolder = resolveProgramFolder(options.programDir);
     if (!QFileInfo(programFolder).isDir()) {

@@ -25,6 +25,11 @@ std::optional<int> parseAppArguments(const QStringList& arguments, AppOptions& o
 // GUI, which would abort without a display.
 QString displayProblem();
 
+// The program's name and organisation, as settings and the window system see
+// them. No display name: Qt would add it to every window title, and each
+// window's caption is its whole title.
+void setApplicationIdentity();
+
 // The whole program: arguments, display check, single instance, start-up,
 // main menu. Returns the exit code.
 int appMain(int argc, char* argv[]);

@@ -8,6 +8,7 @@
 #include "testing/AnswerSheetWindow.h"
 #include "testing/EntryMethodWindow.h"
 #include "testing/OnScreenTestRoad.h"
+#include "testing/UnfinishedTest.h"
 #include "ui/AppState.h"
 #include "ui/MessageService.h"
 
@@ -39,6 +40,7 @@ void installScreens(ScreenRouter& router)
         SupervisorOptionsWindow w(appState(), parent);
         messages().runModal(w);
     };
+    router.unfinishedTest = [](QWidget* parent) { offerUnfinishedTest(parent); };
     router.agencyUpdate = [](QWidget* parent) {
         AppState& s = appState();
         UpdateDataWindow w(s.dataFolder(), s.programFolder(), s.agencies(), s.clients(), parent);

@@ -32,6 +32,8 @@
 namespace veltrana {
 
 namespace {
+const QString kAddNewClientHelp =
+    QStringLiteral("Enter a new client. Test client on computer or enter data from answer sheet.");
 const QString kListHelp = QStringLiteral("Use up or down arrow keys or mouse to select client.");
 } // namespace
 
@@ -52,8 +54,7 @@ MainMenuWindow::MainMenuWindow(AppState& state, QWidget* parent) : QMainWindow(p
 
     m_choices = new MenuChoicePanel(
         {{QStringLiteral("Edit Current Client"), QStringLiteral("Edit client's information.")},
-         {QStringLiteral("Add New Client"),
-          QStringLiteral("Enter a new client. Test client on computer or enter data from answer sheet.")},
+         {QStringLiteral("Add New Client"), kAddNewClientHelp},
          {QStringLiteral("Supervisor Options"),
           QStringLiteral("Print client report, verify data entry or delete client names.")},
          {QStringLiteral("Exit Application"), QStringLiteral("Quit the program.")}},
@@ -164,14 +165,14 @@ void MainMenuWindow::RefreshNameDisplay()
         return;
     m_names->clear();
     for (int n = 1; n <= table.recordCount(); ++n) {
-        ClientRecord& record = table.slot(n);
-        record.setValue(Field::LastName, ProperCase(record.value(Field::LastName)));
-        record.setValue(Field::FirstName, ProperCase(record.value(Field::FirstName)));
-        auto* item =
-            new QListWidgetItem(QStringLiteral("%1-%2, %3")
-                                    .arg(n)
-                                    .arg(record.trimmed(Field::LastName), record.trimmed(Field::FirstName)),
-                                m_names);
+        // Names are listed in proper case; the client's record keeps the
+        // letters as they were typed.
+        const ClientRecord& record = table.slot(n);
+        auto* item = new QListWidgetItem(QStringLiteral("%1-%2, %3")
+                                             .arg(n)
+                                             .arg(ProperCase(record.trimmed(Field::LastName)),
+                                                  ProperCase(record.trimmed(Field::FirstName))),
+                                         m_names);
         item->setData(Qt::UserRole, n);
     }
 }
@@ -191,8 +192,17 @@ void MainMenuWindow::activate()
     RefreshNameDisplay();
     m_choices->reset();
     m_choices->setChoiceEnabled(EditCurrentClient, false);
-    // The records file holds at most 51 clients: no new client beyond that.
-    m_choices->setChoiceEnabled(AddNewClient, m_state.clients().recordCount() < kMaxClients);
+    // The records file holds at most 51 clients: no new client beyond that,
+    // and the choice says so.
+    const bool full = m_state.clients().recordCount() >= kMaxClients;
+    m_choices->setChoiceEnabled(AddNewClient, !full);
+    const QString addHelp =
+        full ? QStringLiteral("This data disk holds %1 clients, the most it can hold. Use Options, Change Drive "
+                              "for new clients.")
+                   .arg(kMaxClients)
+             : kAddNewClientHelp;
+    m_choices->setHelp(AddNewClient, addHelp);
+    m_choices->button(AddNewClient)->setToolTip(full ? addHelp : QString());
     if (m_unloadOthers) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != this && w->isVisible() && qobject_cast<QDialog*>(w))
@@ -372,6 +382,11 @@ void MainMenuWindow::changeDrive()
         emit exitRequested();
         close();
         return;
+    }
+    if (outcome == DataFolderSelection::Outcome::Selected && screens().unfinishedTest) {
+        m_inPath = true;
+        screens().unfinishedTest(this);
+        m_inPath = false;
     }
     m_names->clearSelection();
     rebuildNameDisplay();

@@ -25,6 +25,9 @@ struct ScreenRouter
     Open entryMethod;       // entry-method screen (new-client path)
     Open supervisorOptions; // supervisor options
     Open agencyUpdate;      // agency data update of an older data folder
+    // Offers the unfinished on-screen test of the data folder, if any; run
+    // before the main menu at start-up and after Change Drive.
+    Open unfinishedTest;
 
     // Runs `slot`, or tells the user that `screenName` is not available.
     static void open(const Open& slot, QWidget* parent, const QString& screenName);

@@ -4,6 +4,7 @@
 #include "AboutWindow.h"
 #include "DataFolderSelection.h"
 #include "MainMenuWindow.h"
+#include "ScreenRouter.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
 
@@ -44,6 +45,10 @@ bool Startup::run()
         ShowHourglass();
         splash.close();
     }
+
+    // A test interrupted on this data folder is offered before the menu.
+    if (screens().unfinishedTest)
+        screens().unfinishedTest(&m_window);
 
     m_window.setWindowTitle(QStringLiteral("Veltrana"));
     m_window.show();

@@ -4,12 +4,13 @@
 #include "Command.h"
 #include "Options.h"
 
+#include "records/Manifest.h"
+#include "records/SafeFile.h"
 #include "records/Win1252.h"
 #include "scoring/NormBuilder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace veltrana;
 using namespace veltrana::cli;
@@ -121,12 +122,28 @@ int run(const QStringList& args, Io& io)
                << "\n";
         return kExitFailure;
     }
-    QSaveFile out(parser.value(QStringLiteral("out")));
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.toLatin1()) < 0 || !out.commit()) {
-        io.err << "veltrana-cli norms: cannot write " << out.fileName() << ": " << out.errorString() << "\n";
+    // A key file in a program folder with a manifest is written together
+    // with its new sum, so that the re-normed file is accepted and nothing
+    // else is.
+    const QString outPath = parser.value(QStringLiteral("out"));
+    const QByteArray bytes = text.toLatin1();
+    QList<FileContents> files{{outPath, bytes}};
+    QString manifestError;
+    const std::optional<FileContents> manifest = updatedManifestFor(outPath, bytes, &manifestError);
+    if (!manifestError.isEmpty()) {
+        io.err << "veltrana-cli norms: " << manifestError << "\n";
         return kExitFailure;
     }
-    io.out << "wrote " << out.fileName() << " from " << sample->size() << " clients\n";
+    if (manifest)
+        files.append(*manifest);
+    const FileResult written = writeFilesTogether(files);
+    if (!written.ok()) {
+        io.err << "veltrana-cli norms: " << written.message << "\n";
+        return kExitFailure;
+    }
+    io.out << "wrote " << outPath << " from " << sample->size() << " clients\n";
+    if (manifest)
+        io.out << "updated " << manifest->path << "\n";
     return kExitOk;
 }
 

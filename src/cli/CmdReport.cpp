@@ -3,9 +3,11 @@
 #include "Options.h"
 #include "PdfExport.h"
 
+#include "records/ExportTarget.h"
 #include "report/ScoreAndReport.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace veltrana::cli {
 
@@ -62,6 +64,22 @@ int runReport(const QStringList& args, Io& io)
                         programFolderOption(parser), folder, io))
         return kExitFailure;
     const QString programFolder = folder.programFolder;
+
+    if (parser.isSet(QStringLiteral("pdf"))) {
+        const QString pdf = parser.value(QStringLiteral("pdf"));
+        // The PDF replaces a plain file only: a link could lead the export
+        // onto a file the user never named.
+        if (QFileInfo(pdf).isSymLink()) {
+            io.err << "veltrana-cli report: " << QDir::toNativeSeparators(pdf)
+                   << " is a symbolic link; give the path of a plain file for the PDF\n";
+            return kExitFailure;
+        }
+        const QString refusal = ownFileRefusal(pdf, {programFolder, folder.check.folder});
+        if (!refusal.isEmpty()) {
+            io.err << "veltrana-cli report: " << refusal << "\n";
+            return kExitFailure;
+        }
+    }
 
     if (one) {
         if (client < 1 || client > folder.table.recordCount()) {

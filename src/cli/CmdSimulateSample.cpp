@@ -6,12 +6,12 @@
 #include "Options.h"
 
 #include "records/ClientRecord.h"
+#include "records/SafeFile.h"
 #include "records/Win1252.h"
 #include "scoring/NormBuilder.h"
 #include "scoring/Scorer.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <random>
@@ -311,21 +311,16 @@ int run(const QStringList& args, Io& io)
         sample.push_back(client);
     }
 
-    QSaveFile out(parser.value(QStringLiteral("out")));
-    if (!out.open(QIODevice::WriteOnly)) {
-        io.err << "veltrana-cli simulate-sample: cannot write " << out.fileName() << ": " << out.errorString()
-               << "\n";
+    const QString outPath = parser.value(QStringLiteral("out"));
+    const QByteArray bytes =
+        QStringLiteral("# Simulated norm sample, seed %1, %2 clients\n").arg(*seed).arg(*count).toUtf8() +
+        writeNormSample(sample).toUtf8();
+    const FileResult written = writeFileAtomically(outPath, bytes);
+    if (!written.ok()) {
+        io.err << "veltrana-cli simulate-sample: " << written.message << "\n";
         return kExitFailure;
     }
-    out.write(
-        QStringLiteral("# Simulated norm sample, seed %1, %2 clients\n").arg(*seed).arg(*count).toUtf8());
-    out.write(writeNormSample(sample).toUtf8());
-    if (!out.commit()) {
-        io.err << "veltrana-cli simulate-sample: cannot write " << out.fileName() << ": " << out.errorString()
-               << "\n";
-        return kExitFailure;
-    }
-    io.out << "wrote " << sample.size() << " clients to " << out.fileName() << "\n";
+    io.out << "wrote " << sample.size() << " clients to " << outPath << "\n";
     return kExitOk;
 }
 

@@ -20,7 +20,15 @@ std::optional<int> parseOptions(QCommandLineParser& parser, const QString& comma
         return kExitUsage;
     }
     if (parser.isSet(help)) {
-        io.out << parser.helpText();
+        // Qt names the executable's full path in the usage line; users type
+        // the tool's name and the command.
+        QString text = parser.helpText();
+        if (text.startsWith(QLatin1String("Usage: "))) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'));
+            text.replace(0, end < 0 ? text.size() : end,
+                         QStringLiteral("Usage: veltrana-cli %1 [options]").arg(command));
+        }
+        io.out << text;
         return kExitOk;
     }
     if (!parser.positionalArguments().isEmpty()) {

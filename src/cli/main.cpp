@@ -17,7 +17,8 @@ void printUsage(QTextStream& stream)
               "Commands:\n";
     for (const auto& command : CommandRegistry::all())
         stream << "  " << command.name.leftJustified(18) << command.summary << "\n";
-    stream << "\nRun 'veltrana-cli COMMAND --help' for the options of one command.\n";
+    stream << "\nRun 'veltrana-cli COMMAND --help' for the options of one command,\n"
+              "'veltrana-cli --version' for the version.\n";
 }
 
 } // namespace
@@ -37,6 +38,10 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     const QString name = args.takeFirst();
+    if (name == QLatin1String("--version")) {
+        out << "veltrana-cli " VELTRANA_VERSION "\n";
+        return kExitOk;
+    }
     if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
         printUsage(out);
         return kExitOk;

@@ -446,15 +446,21 @@ void ClientInfoWindow::activateForm()
     } else {
         txtFirstName->setFocus(Qt::OtherFocusReason);
     }
-    if (m_nameDeleted == 1) {
-        messages().information(this, QStringLiteral("Name Deleted"),
-                               QStringLiteral("This client's name has been deleted.\n"
-                                              "Editing this information is no longer permitted."));
-    } else if (m_editCount == kEditLimit) {
-        messages().information(this, QStringLiteral("Edit Limit Reached"),
-                               QStringLiteral("This client's information has been changed 3 times.\n"
-                                              "No further editing is permitted. Press Enter to continue."));
-    }
+    // The message comes once the window is on screen at its full size: a box
+    // raised while the window is still being shown leaves it unsized.
+    QTimer::singleShot(0, this, [this] {
+        if (isClosing())
+            return;
+        if (m_nameDeleted == 1) {
+            messages().information(this, QStringLiteral("Name Deleted"),
+                                   QStringLiteral("This client's name has been deleted.\n"
+                                                  "Editing this information is no longer permitted."));
+        } else if (m_editCount == kEditLimit) {
+            messages().information(this, QStringLiteral("Edit Limit Reached"),
+                                   QStringLiteral("This client's information has been changed 3 times.\n"
+                                                  "No further editing is permitted. Press Enter to continue."));
+        }
+    });
 }
 
 void ClientInfoWindow::fieldFocusIn(int field)
@@ -491,18 +497,29 @@ void ClientInfoWindow::fieldFocusOut(int field)
 
     // Text that the single-byte records file cannot hold is refused here,
     // unless the user is on the way out through Cancel Input.
+    // The focus leaving for a message box or another window is no move of
+    // the user's; and when Enter or Information OK refuses the same text
+    // before this message comes, the user has been told once already.
     const QString text = lineText(m_fields.at(field));
     const QChar bad = win1252::firstUnencodable(text);
     QWidget* next = QApplication::focusWidget();
-    if (!bad.isNull() && next != m_choices->button(1)) {
-        QTimer::singleShot(0, this, [this, field, bad] {
-            messages().stop(this, kTitle,
-                            QStringLiteral("The character \"%1\" cannot be stored in the client records. "
-                                           "Please type it without it. Press Enter to continue.")
-                                .arg(bad));
-            focusField(field);
+    if (!bad.isNull() && next != m_choices->button(1) && QApplication::activeWindow() == this) {
+        const int refusalsBefore = m_unstorableRefusals;
+        QTimer::singleShot(0, this, [this, field, bad, refusalsBefore] {
+            if (m_unstorableRefusals == refusalsBefore && !isClosing())
+                refuseUnstorable(field, bad);
         });
     }
+}
+
+void ClientInfoWindow::refuseUnstorable(int field, QChar bad)
+{
+    ++m_unstorableRefusals;
+    messages().stop(this, kTitle,
+                    QStringLiteral("The character \"%1\" cannot be stored in the client records. "
+                                   "Please type it without it. Press Enter to continue.")
+                        .arg(bad));
+    focusField(field);
 }
 
 void ClientInfoWindow::matchFixedList(int field)
@@ -562,10 +579,10 @@ bool ClientInfoWindow::enterField(int field)
         // Every field's Enter check begins with the text the file can store.
         const QString text = lineText(m_fields.at(field));
         const QChar bad = win1252::firstUnencodable(text);
-        if (!bad.isNull())
-            return refuse(QStringLiteral("The character \"%1\" cannot be stored in the client records. "
-                                         "Please type it without it. Press Enter to continue.")
-                              .arg(bad));
+        if (!bad.isNull()) {
+            refuseUnstorable(field, bad);
+            return false;
+        }
     }
     switch (field) {
     case kFirstName:
@@ -691,6 +708,18 @@ bool ClientInfoWindow::handleKey(int field, QKeyEvent* event)
         enterField(field);
         return true;
     }
+    if (field == kDateOfBirth) {
+        // Digits, "N" for not available and the separator; nothing else.
+        const QString typed = event->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint())
+            return false;
+        const QChar c = typed.at(0);
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('N') || c == QLatin1Char('n') ||
+            c == QLatin1Char('/'))
+            return false;
+        messages().beep();
+        return true;
+    }
     if (field >= kGender && field <= kEducation)
         return fixedListKey(field, event);
     if (field == kCounty || field == kAgency)
@@ -707,13 +736,8 @@ int ClientInfoWindow::firstUnstorableField(bool tell)
         const QChar bad = win1252::firstUnencodable(lineText(m_fields.at(i)));
         if (bad.isNull())
             continue;
-        if (tell) {
-            messages().stop(this, kTitle,
-                            QStringLiteral("The character \"%1\" cannot be stored in the client records. "
-                                           "Please type it without it. Press Enter to continue.")
-                                .arg(bad));
-            focusField(i);
-        }
+        if (tell)
+            refuseUnstorable(i, bad);
         return i;
     }
     return -1;

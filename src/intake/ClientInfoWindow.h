@@ -46,6 +46,7 @@ public:
     void cancelInput() override;
 
 protected:
+    bool holdsTypedWork() const override { return !m_editMode && fieldsChanged(); }
     void activateForm() override;
 
 private:
@@ -73,6 +74,8 @@ private:
     QString editKey(int field) const;
     QString currentValue(int field) const;
     void focusField(int field);
+    // Refuses text that the records file cannot store, once per refusal.
+    void refuseUnstorable(int field, QChar bad);
 
     // Enter in a field: runs its check; true when accepted (focus moved on).
     bool enterField(int field);
@@ -106,6 +109,7 @@ private:
     QString m_editCountAtLoad;
     bool m_locked = false;
     QString m_typeAhead;
+    int m_unstorableRefusals = 0;
     QHash<int, QString> m_remembered;
 
     QLineEdit* txtFirstName = nullptr;

@@ -29,6 +29,8 @@ public:
     void cancelInput() override;
 
 protected:
+    // A new client's information was typed on the screen before this one.
+    bool holdsTypedWork() const override { return !m_editMode; }
     void activateForm() override;
 
 private:

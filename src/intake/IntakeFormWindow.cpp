@@ -2,6 +2,7 @@
 #include "IntakeFormWindow.h"
 
 #include "ui/AppState.h"
+#include "ui/DiscardPrompt.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
 
@@ -73,6 +74,46 @@ void IntakeFormWindow::layOutForm(QWidget* frame, QWidget* heading)
     outer->addWidget(m_help);
 
     chainTabOrder(QList<QWidget*>(m_fields) << m_choices->button(0) << m_choices->button(1));
+}
+
+namespace {
+
+QString fieldText(QWidget* field)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        return combo->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return edit->text();
+    return {};
+}
+
+} // namespace
+
+void IntakeFormWindow::showEvent(QShowEvent* event)
+{
+    if (m_openingTexts.isEmpty()) {
+        for (QWidget* field : std::as_const(m_fields))
+            m_openingTexts.append(fieldText(field));
+    }
+    FormWindow::showEvent(event);
+}
+
+bool IntakeFormWindow::fieldsChanged() const
+{
+    for (int i = 0; i < m_fields.size() && i < m_openingTexts.size(); ++i) {
+        if (fieldText(m_fields.at(i)) != m_openingTexts.at(i))
+            return true;
+    }
+    return false;
+}
+
+void IntakeFormWindow::cancelForm()
+{
+    if (isClosing())
+        return;
+    if (holdsTypedWork() && !confirmDiscardTyped(this))
+        return;
+    cancelInput();
 }
 
 int IntakeFormWindow::fieldIndexOf(QObject* object) const

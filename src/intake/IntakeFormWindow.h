@@ -59,10 +59,19 @@ protected:
     void finish(bool continueFlag);
 
     void activateForm() override = 0;
-    void cancelForm() override { cancelInput(); }
+    // Escape and the close box: Cancel Input, after asking when the screen
+    // holds typed work of a new client.
+    void cancelForm() override;
+    // True when Escape would throw away something typed for a new client.
+    virtual bool holdsTypedWork() const = 0;
+    // True when a field differs from what it showed when the window opened.
+    bool fieldsChanged() const;
+
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QList<QWidget*> m_fields;
+    QStringList m_openingTexts;
     QList<QLabel*> m_labels;
     MenuChoicePanel* m_choices = nullptr;
     HelpLine* m_help = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemBank.h"
 
+#include "Manifest.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
@@ -209,6 +211,12 @@ std::optional<QStringList> ItemBank::languages()
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
         m_error =
             QStringLiteral("The item database cannot be opened: the SQLite driver of Qt is not installed.");
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    const FileResult checked = readCheckedFile(m_path, bytes);
+    if (!checked.ok()) {
+        m_error = checked.message;
         return std::nullopt;
     }
     Connection connection(m_path);

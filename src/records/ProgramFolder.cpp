@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramFolder.h"
 
+#include "Manifest.h"
 #include "SafeFile.h"
 
 #include <QCoreApplication>
@@ -61,13 +62,33 @@ bool seedProgramFolder(const QString& installedFolder, const QString& userFolder
     bool ok = true;
     const QDir source(installedFolder);
     QDirIterator it(installedFolder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const QString manifest = QString::fromLatin1(kManifestFileName);
     while (it.hasNext()) {
         const QString file = it.next();
-        const QString target = folderFile(userFolder, source.relativeFilePath(file));
-        if (QFileInfo::exists(target))
+        const QString relative = source.relativeFilePath(file);
+        const QString target = folderFile(userFolder, relative);
+        if (relative == manifest || QFileInfo::exists(target))
             continue;
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (!copyFileAtomically(file, target).ok())
+            ok = false;
+    }
+    // The manifest comes along only when every file it lists matches it: a
+    // folder kept from an older installation, or re-normed by a publisher,
+    // goes on being read without one rather than being refused.
+    const QString installedManifest = folderFile(installedFolder, manifest);
+    const QString userManifest = folderFile(userFolder, manifest);
+    QByteArray text;
+    if (!QFileInfo::exists(userManifest) && readWholeFile(installedManifest, text).ok()) {
+        const std::optional<QList<ManifestEntry>> entries = parseManifest(text, installedManifest, nullptr);
+        bool matches = entries.has_value();
+        for (const ManifestEntry& entry : entries ? *entries : QList<ManifestEntry>()) {
+            QByteArray bytes;
+            if (!readWholeFile(folderFile(userFolder, entry.fileName), bytes).ok() ||
+                sha256Hex(bytes) != entry.sum)
+                matches = false;
+        }
+        if (matches && !writeFileAtomically(userManifest, text).ok())
             ok = false;
     }
     return ok;

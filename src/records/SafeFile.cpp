@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,37 +143,56 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes)
 }
 
 namespace {
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, bool allowUnnamed);
-}
 
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
+// A new file written beside its target and not yet renamed over it.
+struct StagedFile
 {
-    return writeFileAtomically(path, bytes, true);
+    QString path;         // the target as the caller named it
+    QByteArray target;    // its absolute path
+    QByteArray folder;    // the folder that holds both
+    QByteArray base;      // the target's file name
+    QByteArray temporary; // the written, flushed and closed temporary file
+};
+
+void syncFolder(const QByteArray& folder)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
 }
 
-namespace {
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, bool allowUnnamed)
+// Writes `bytes` to a temporary file in the folder of `path`, flushes it to
+// the disk and closes it; the target itself is not touched. Every write,
+// flush and close error is reported, so a full disk never passes unseen.
+FileResult stageFile(const QString& path, const QByteArray& bytes, bool allowUnnamed, StagedFile& staged,
+                     mode_t newFileMode = 0666 & ~0022, bool replaceLink = false)
 {
     const QFileInfo info(path);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray base = QFile::encodeName(info.fileName());
+    staged.path = path;
+    staged.target = QFile::encodeName(info.absoluteFilePath());
+    staged.folder = QFile::encodeName(info.absolutePath());
+    staged.base = QFile::encodeName(info.fileName());
+    staged.temporary.clear();
 
     struct stat folderStat
     {
     };
-    if (::stat(folder.constData(), &folderStat) != 0)
+    if (::stat(staged.folder.constData(), &folderStat) != 0)
         return fileResultFromErrno(errno, path, QStringLiteral("write"));
     if (!S_ISDIR(folderStat.st_mode))
         return fileResultFromErrno(ENOTDIR, path, QStringLiteral("write"));
 
     // The new file keeps the permissions of the file it replaces, and a
     // read-only file counts as write-protected even for a privileged user.
-    mode_t mode = 0666 & ~0022;
+    mode_t mode = newFileMode;
     struct stat old
     {
     };
-    if (::stat(target.constData(), &old) == 0) {
+    const int found =
+        replaceLink ? ::lstat(staged.target.constData(), &old) : ::stat(staged.target.constData(), &old);
+    if (found == 0 && !S_ISLNK(old.st_mode)) {
         if (S_ISDIR(old.st_mode))
             return FileResult::failure(FileError::Other,
                                        QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
@@ -182,7 +202,7 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, boo
     }
 
     QByteArray namedPath;
-    const int fd = openTemporary(folder, base, namedPath, mode, allowUnnamed);
+    const int fd = openTemporary(staged.folder, staged.base, namedPath, mode, allowUnnamed);
     if (fd < 0)
         return fileResultFromErrno(errno, path, QStringLiteral("write"));
 
@@ -201,15 +221,15 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, boo
         return fail(errno);
 
     if (namedPath.isEmpty()) {
-        // Give the unnamed file a name beside the target, then rename it over.
-        const QByteArray link = uniqueLinkName(folder, base);
+        // Give the unnamed file a name beside the target.
+        const QByteArray link = uniqueLinkName(staged.folder, staged.base);
         const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
         if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, link.constData(), AT_SYMLINK_FOLLOW) != 0) {
             const int err = errno;
             ::close(fd);
             // Without /proc the unnamed file cannot be linked: use a named one.
             if (err == ENOENT || err == EPERM || err == EOPNOTSUPP || err == EXDEV)
-                return writeFileAtomically(path, bytes, false);
+                return stageFile(path, bytes, false, staged, newFileMode, replaceLink);
             return fileResultFromErrno(err, path, QStringLiteral("write"));
         }
         namedPath = link;
@@ -219,20 +239,107 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, boo
         ::unlink(namedPath.constData());
         return fileResultFromErrno(err, path, QStringLiteral("write"));
     }
-    if (::rename(namedPath.constData(), target.constData()) != 0) {
+    staged.temporary = namedPath;
+    return FileResult::success();
+}
+
+void discard(const StagedFile& staged)
+{
+    if (!staged.temporary.isEmpty())
+        ::unlink(staged.temporary.constData());
+}
+
+} // namespace
+
+FileResult replaceFileAtomically(const QString& path, const QByteArray& bytes, unsigned newFileMode)
+{
+    // rename() replaces a symbolic link itself, never the file it points to.
+    StagedFile staged;
+    FileResult result = stageFile(path, bytes, true, staged, mode_t(newFileMode & 07777), true);
+    if (!result.ok())
+        return result;
+    if (::rename(staged.temporary.constData(), staged.target.constData()) != 0) {
         const int err = errno;
-        ::unlink(namedPath.constData());
+        discard(staged);
+        return fileResultFromErrno(err, path, QStringLiteral("write"));
+    }
+    syncFolder(staged.folder);
+    return FileResult::success();
+}
+
+FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    StagedFile staged;
+    FileResult result = stageFile(path, bytes, true, staged);
+    if (!result.ok())
+        return result;
+    if (::rename(staged.temporary.constData(), staged.target.constData()) != 0) {
+        const int err = errno;
+        discard(staged);
         return fileResultFromErrno(err, path, QStringLiteral("write"));
     }
     // Make the rename itself durable.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncFolder(staged.folder);
     return FileResult::success();
 }
-} // namespace
+
+FileResult writeFilesTogether(const QList<FileContents>& files)
+{
+    // First every new file is written completely; any failure leaves all the
+    // old files as they were.
+    std::vector<StagedFile> staged(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        FileResult result = stageFile(files[i].path, files[i].bytes, true, staged[size_t(i)]);
+        if (!result.ok()) {
+            for (qsizetype j = 0; j < i; ++j)
+                discard(staged[size_t(j)]);
+            return result;
+        }
+    }
+
+    // Then each old file keeps a second name, so that a rename that fails
+    // half-way can put back the ones already replaced.
+    std::vector<QByteArray> backups(staged.size());
+    std::vector<bool> existed(staged.size(), false);
+    for (size_t i = 0; i < staged.size(); ++i) {
+        struct stat st
+        {
+        };
+        existed[i] = ::lstat(staged[i].target.constData(), &st) == 0;
+        const QByteArray backup = uniqueLinkName(staged[i].folder, staged[i].base);
+        if (existed[i] && ::link(staged[i].target.constData(), backup.constData()) == 0)
+            backups[i] = backup;
+    }
+    auto dropBackups = [&] {
+        for (const QByteArray& backup : backups)
+            if (!backup.isEmpty())
+                ::unlink(backup.constData());
+    };
+
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (::rename(staged[i].temporary.constData(), staged[i].target.constData()) == 0)
+            continue;
+        const int err = errno;
+        for (size_t j = i; j < staged.size(); ++j)
+            discard(staged[j]);
+        for (size_t j = 0; j < i; ++j) {
+            if (!backups[j].isEmpty()) {
+                ::rename(backups[j].constData(), staged[j].target.constData());
+                backups[j].clear();
+            } else if (!existed[j]) {
+                ::unlink(staged[j].target.constData());
+            }
+        }
+        dropBackups();
+        for (const StagedFile& file : staged)
+            syncFolder(file.folder);
+        return fileResultFromErrno(err, staged[i].path, QStringLiteral("write"));
+    }
+    dropBackups();
+    for (const StagedFile& file : staged)
+        syncFolder(file.folder);
+    return FileResult::success();
+}
 
 FileResult copyFileAtomically(const QString& from, const QString& to)
 {

@@ -4,6 +4,7 @@
 #include "FileResult.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace veltrana {
@@ -20,6 +21,25 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes);
 // the new one. On failure the old file is left as it was and the result
 // says why (folder missing, write-protected, disk full) naming `path`.
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Like writeFileAtomically, but a symbolic link at `path` is itself replaced
+// by the new file; the file it points to is never written. For files written
+// where the user says, such as an exported PDF. A new file (or one replacing
+// a link) gets the permissions `newFileMode`.
+FileResult replaceFileAtomically(const QString& path, const QByteArray& bytes, unsigned newFileMode = 0644);
+
+// One file of a set written together.
+struct FileContents
+{
+    QString path;
+    QByteArray bytes;
+};
+
+// Replaces every file of `files` or none: all new files are written and
+// flushed first, then renamed over their targets one after the other; a
+// rename that fails puts back the files already replaced. On failure every
+// old file is as it was and the result names the file that failed.
+FileResult writeFilesTogether(const QList<FileContents>& files);
 
 // Copies `from` to `to` through writeFileAtomically.
 FileResult copyFileAtomically(const QString& from, const QString& to);

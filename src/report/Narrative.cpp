@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Narrative.h"
 
+#include "records/Manifest.h"
 #include "records/Win1252.h"
 
 #include <QDir>
@@ -61,19 +62,51 @@ QStringList narrativeLines(const QString& text)
     return lines;
 }
 
+QString narrativeDamage(const QStringList& lines, int scale, const QString& fileName)
+{
+    // Trailing blank lines are not pairs; a pair may hold blank lines.
+    qsizetype count = lines.size();
+    while (count > 0 && lines[count - 1].trimmed().isEmpty())
+        --count;
+    const int pairs = kNarrativePairCount[size_t(scale)];
+    if (count % 2 != 0)
+        return QStringLiteral(
+                   "%1: line %2 is a label without its paragraph: the file has an odd number of "
+                   "lines (%2), so its labels and paragraphs are out of step; the file is damaged.")
+            .arg(fileName)
+            .arg(count);
+    if (count < 2 * pairs)
+        return QStringLiteral("%1: the file ends at line %2, but it must hold %3 pairs (%4 lines); the file "
+                              "is damaged.")
+            .arg(fileName)
+            .arg(count)
+            .arg(pairs)
+            .arg(2 * pairs);
+    return {};
+}
+
 std::optional<NarrativeSet> NarrativeSet::load(const QString& folder, QString* error)
 {
     NarrativeSet set;
     for (int scale = 0; scale < 6; ++scale) {
         const QString path = QDir(folder).filePath(QString::fromLatin1(kNarrativeFiles[scale]));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        const FileResult read = readCheckedFile(path, bytes);
+        if (!read.ok()) {
             if (error)
-                *error = QStringLiteral("Narrative file %1 cannot be read: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString());
+                *error = read.error == FileError::Damaged
+                             ? read.message
+                             : QStringLiteral("Narrative file %1 cannot be read: %2")
+                                   .arg(QDir::toNativeSeparators(path), read.message);
             return std::nullopt;
         }
-        set.m_lines[scale] = narrativeLines(win1252::decodeDataFile(file.readAll()));
+        set.m_lines[scale] = narrativeLines(win1252::decodeDataFile(bytes));
+        const QString damage = narrativeDamage(set.m_lines[scale], scale, QDir::toNativeSeparators(path));
+        if (!damage.isEmpty()) {
+            if (error)
+                *error = damage;
+            return std::nullopt;
+        }
     }
     return set;
 }

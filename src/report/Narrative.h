@@ -34,8 +34,10 @@ struct NarrativePair
 class NarrativeSet
 {
 public:
-    // Reads every narrative file of `folder`. A missing or unreadable file is
-    // an error naming it; nothing is returned then.
+    // Reads every narrative file of `folder`. A missing or unreadable file, a
+    // file changed against the program folder's manifest, and a damaged file
+    // (see narrativeDamage) are errors naming the file; nothing is returned
+    // then.
     static std::optional<NarrativeSet> load(const QString& folder, QString* error);
     // From file texts, for tests.
     static NarrativeSet fromTexts(const std::array<QString, 6>& texts);
@@ -50,6 +52,13 @@ private:
 
 // Text of one narrative file: its lines without their line ends.
 QStringList narrativeLines(const QString& text);
+
+// Why the lines of scale `scale`'s narrative file cannot be read as its
+// pairs, naming `fileName` and the line; empty when they can. Damaged: an
+// odd number of lines (trailing blank lines aside), which puts every label
+// and paragraph out of step, or fewer lines than the scale's pairs need.
+// Whole pairs after the last one read are allowed.
+QString narrativeDamage(const QStringList& lines, int scale, const QString& fileName);
 
 // Heading of a scale section ("Truthfulness Scale", "Problem Substance Use
 // Disorder Criteria", ...); the level's section label and note phrase are

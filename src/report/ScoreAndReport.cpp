@@ -6,13 +6,13 @@
 
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
+#include "records/SafeFile.h"
 #include "scoring/Scorer.h"
 #include "scoring/ScoringData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace veltrana {
 
@@ -20,43 +20,6 @@ namespace {
 
 const QString kHtmlFile = QStringLiteral("VUVEV.html");
 const QString kTextFile = QStringLiteral("REPORT.PRN");
-
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-bool openTarget(QSaveFile& file, QString* error)
-{
-    // The old file stays in place until commit; on a failure it is untouched.
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("The report file %1 cannot be written: %2")
-                     .arg(nativePath(file.fileName()), file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool writeTarget(QSaveFile& file, const QByteArray& bytes, QString* error)
-{
-    if (file.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("The report file %1 cannot be written: %2")
-                     .arg(nativePath(file.fileName()), file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-bool commitTarget(QSaveFile& file, QString* error)
-{
-    if (!file.commit()) {
-        *error = QStringLiteral("The report file %1 cannot be written: %2")
-                     .arg(nativePath(file.fileName()), file.errorString());
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -121,15 +84,14 @@ ReportOutcome scoreAndReport(const QString& programFolder, const ClientRecord& c
     htmlBytes += (document->html + QLatin1String("\r\n")).toUtf8();
     const QByteArray textBytes = document->text.toUtf8();
 
-    QSaveFile htmlFile(outcome.htmlPath);
-    QSaveFile textFile(outcome.textPath);
-    if (!openTarget(htmlFile, &outcome.error) || !openTarget(textFile, &outcome.error))
+    // The page and the text report are replaced together or not at all, so
+    // that a print never mixes one client's page with another's text report.
+    const FileResult written =
+        writeFilesTogether({{outcome.htmlPath, htmlBytes}, {outcome.textPath, textBytes}});
+    if (!written.ok()) {
+        outcome.error = QStringLiteral("The report was not written: %1").arg(written.message);
         return outcome;
-    if (!writeTarget(htmlFile, htmlBytes, &outcome.error) ||
-        !writeTarget(textFile, textBytes, &outcome.error))
-        return outcome;
-    if (!commitTarget(htmlFile, &outcome.error) || !commitTarget(textFile, &outcome.error))
-        return outcome;
+    }
     outcome.ok = true;
     return outcome;
 }
@@ -151,25 +113,18 @@ ReportOutcome scoreAndReport(const QString& programFolder, const ClientTable& ta
 
 namespace {
 
-// Copies the program folder's file `name` into `folder`.
-bool copyProgramFile(const QString& programFolder, const QString& folder, const char* name, QString* error)
+// Copies the program folder's file `name` (`what` in a message) into `folder`.
+bool copyProgramFile(const QString& programFolder, const QString& folder, const char* name, const char* what,
+                     QString* error)
 {
     const QString from = QDir(programFolder).filePath(QString::fromLatin1(name));
     const QString to = QDir(folder).filePath(QString::fromLatin1(name));
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() && QFileInfo::exists(to))
         return true;
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
+    const FileResult copied = copyFileAtomically(from, to);
+    if (!copied.ok()) {
         if (error)
-            *error = QStringLiteral("%1 cannot be read: %2").arg(nativePath(from), source.errorString());
-        return false;
-    }
-    QSaveFile target(to);
-    QString message;
-    if (!openTarget(target, &message) || !writeTarget(target, source.readAll(), &message) ||
-        !commitTarget(target, &message)) {
-        if (error)
-            *error = message;
+            *error = QStringLiteral("%1 was not copied: %2").arg(QLatin1String(what), copied.message);
         return false;
     }
     return true;
@@ -179,14 +134,14 @@ bool copyProgramFile(const QString& programFolder, const QString& folder, const 
 
 bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error)
 {
-    return copyProgramFile(programFolder, folder, report::kStyleSheetFile, error);
+    return copyProgramFile(programFolder, folder, report::kStyleSheetFile, "The style sheet", error);
 }
 
 bool copyUserManual(const QString& programFolder, const QString& folder, QString* error)
 {
     if (!QFileInfo::exists(QDir(programFolder).filePath(QLatin1String(report::kUserManualFile))))
         return true;
-    return copyProgramFile(programFolder, folder, report::kUserManualFile, error);
+    return copyProgramFile(programFolder, folder, report::kUserManualFile, "The user manual", error);
 }
 
 } // namespace veltrana

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScoringData.h"
 
+#include "records/Manifest.h"
 #include "records/Win1252.h"
 
 #include <QDir>
@@ -71,6 +72,7 @@ public:
             return false;
         if (atEnd())
             return endedEarly(what);
+        m_valueLine = m_line;
         const qsizetype start = m_pos;
         while (!atEnd() && !isLineEnd(m_text.at(m_pos)))
             ++m_pos;
@@ -162,6 +164,9 @@ public:
         return true;
     }
 
+    // Line (from 1) where the last line or value read began.
+    int valueLine() const { return m_valueLine; }
+
     bool fail(const QString& message)
     {
         if (!m_failed && m_error)
@@ -205,19 +210,36 @@ private:
 
 std::optional<QString> readDataFile(const QString& path, const QString& fileName, QString* error)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray bytes;
+    const FileResult read = readCheckedFile(path, bytes);
+    if (read.error == FileError::NotFound) {
         if (error)
             *error = QStringLiteral("%1: the file is missing (looked for %2)")
                          .arg(fileName, QDir::toNativeSeparators(path));
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!read.ok()) {
         if (error)
-            *error = QStringLiteral("%1: the file cannot be read (%2)").arg(fileName, file.errorString());
+            *error = read.message;
         return std::nullopt;
     }
-    return win1252::decodeDataFile(file.readAll());
+    return win1252::decodeDataFile(bytes);
+}
+
+// The whole number a text begins with (after blanks), or -1 when it does
+// not begin with a digit.
+int leadingNumber(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    int value = -1;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+        value = (value < 0 ? 0 : value) * 10 + (text[i].unicode() - u'0');
+        if (value > 99999)
+            break;
+    }
+    return value;
 }
 
 } // namespace
@@ -229,14 +251,28 @@ bool readSignificantItems(const QString& text, const QString& fileName, ScoringD
         reader.readInRange(data.significantItemNumbers[i], 1, 124,
                            [&] { return QStringLiteral("the item number of significant item %1").arg(i); });
     QString heading;
+    // A text that starts with a number names its item; another item's number
+    // there means the lines have shifted against the list of numbers.
+    const auto readText = [&](int i) {
+        if (!reader.readLine(data.significantItemTexts[i],
+                             [&] { return QStringLiteral("the text of significant item %1").arg(i); }))
+            return;
+        const int named = leadingNumber(data.significantItemTexts[i]);
+        if (named >= 0 && named != data.significantItemNumbers[i])
+            reader.fail(
+                QStringLiteral("line %1: the text of significant item %2 begins with %3, but its item "
+                               "number is %4")
+                    .arg(reader.valueLine())
+                    .arg(i)
+                    .arg(named)
+                    .arg(data.significantItemNumbers[i]));
+    };
     reader.readValue(heading, [&] { return QStringLiteral("the heading of the alcohol group"); });
     for (int i = 1; i <= 21; ++i)
-        reader.readLine(data.significantItemTexts[i],
-                        [&] { return QStringLiteral("the text of significant item %1").arg(i); });
+        readText(i);
     reader.readValue(heading, [&] { return QStringLiteral("the heading of the drug group"); });
     for (int i = 22; i <= kSignificantItems; ++i)
-        reader.readLine(data.significantItemTexts[i],
-                        [&] { return QStringLiteral("the text of significant item %1").arg(i); });
+        readText(i);
     return !reader.failed();
 }
 
@@ -264,14 +300,15 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
                     return QStringLiteral("scale %1, race group %2, gender group %3").arg(s).arg(g).arg(x);
                 };
                 NormTable& norm = data.norms[s][g][x];
-                r.readLine(heading,
-                           [&] { return QStringLiteral("the heading of the norm table of %1").arg(table()); });
+                r.readLine(heading, [&] {
+                    return QStringLiteral("the heading of the norm table of %1").arg(table());
+                });
                 r.readInRange(norm.highest, 0, kMaxNormRaw,
                               [&] { return QStringLiteral("the highest raw score of %1").arg(table()); });
                 if (r.failed())
                     return false;
                 for (int raw = 1; raw <= norm.highest; ++raw)
-                    r.readNumber(norm.percentile[raw], [&] {
+                    r.readInRange(norm.percentile[raw], 0, 100, [&] {
                         return QStringLiteral("the percentile of raw score %1 of %2").arg(raw).arg(table());
                     });
             }
@@ -283,7 +320,9 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
     for (int g = 1; g <= kRaceGroups; ++g) {
         for (int x = 1; x <= kGenderGroups; ++x) {
             const auto table = [g, x] {
-                return QStringLiteral("the Stress Management table of race group %1, gender group %2").arg(g).arg(x);
+                return QStringLiteral("the Stress Management table of race group %1, gender group %2")
+                    .arg(g)
+                    .arg(x);
             };
             StressTable& stress = data.stress[g][x];
             r.readInRange(stress.count, 0, kStressIntervals,
@@ -291,7 +330,7 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
             if (r.failed())
                 return false;
             for (int i = 1; i <= stress.count; ++i)
-                r.readNumber(stress.percentile[i], [&] {
+                r.readInRange(stress.percentile[i], 0, 100, [&] {
                     return QStringLiteral("the percentile of interval %1 of %2").arg(i).arg(table());
                 });
         }
@@ -299,9 +338,19 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
 
     // D. Stress Management bounds.
     r.readLine(heading, [&] { return QStringLiteral("the Stress Management bounds heading"); });
-    for (int i = 1; i <= kStressIntervals; ++i)
-        r.readNumber(data.stressBounds[i],
-                     [&] { return QStringLiteral("Stress Management bound %1").arg(i); });
+    for (int i = 1; i <= kStressIntervals; ++i) {
+        if (!r.readNumber(data.stressBounds[i],
+                          [&] { return QStringLiteral("Stress Management bound %1").arg(i); }))
+            return false;
+        if (i > 1 && data.stressBounds[i] < data.stressBounds[i - 1])
+            return r.fail(QStringLiteral("line %1: Stress Management bound %2 is %3, below bound %4 (%5); "
+                                         "the bounds must ascend")
+                              .arg(r.valueLine())
+                              .arg(i)
+                              .arg(data.stressBounds[i])
+                              .arg(i - 1)
+                              .arg(data.stressBounds[i - 1]));
+    }
 
     // E. Item lists.
     r.readLine(heading, [&] { return QStringLiteral("the item-list heading"); });

@@ -79,9 +79,12 @@ struct ScoringData
 
 // Reads TAVRPT.TXT, then TAVB.TXT, from `programFolder`, each completely and
 // in the fixed order of its blocks. On failure returns nothing and sets
-// `error` (when given) to a message that names the file and what was wrong:
-// a missing file, a file that ends early, a count beyond its range, an item
-// number outside 1..124, or a value that is not a 16-bit number.
+// `error` (when given) to a message that names the file, the line and what
+// was wrong: a missing file, a file that ends early, a count beyond its
+// range, an item number outside 1..124, a percentile outside 0..100, Stress
+// Management bounds that descend, a significant-item text that begins with
+// another item's number, a value that is not a 16-bit number, or a file that
+// differs from its sum in the program folder's manifest.
 std::optional<ScoringData> loadScoringData(const QString& programFolder, QString* error);
 
 // The same readers over file contents already in memory (used by tests and

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/BatchPrintRun.h"
 
+#include "records/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -26,14 +28,11 @@ bool BatchPrintRun::copyOver(const QString& from, const QString& to, QString* er
         *error = QStringLiteral("The file %1 does not exist.").arg(QDir::toNativeSeparators(from));
         return false;
     }
-    if (QFile::exists(to) && !QFile::remove(to)) {
-        *error = QStringLiteral("The file %1 cannot be replaced.").arg(QDir::toNativeSeparators(to));
-        return false;
-    }
-    QFile source(from);
-    if (!source.copy(to)) {
-        *error = QStringLiteral("The file %1 cannot be copied to %2: %3.")
-                     .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), source.errorString());
+    // The old copy stays until the new one is complete: a full disk never
+    // leaves a cut or missing report behind.
+    const FileResult copied = copyFileAtomically(from, to);
+    if (!copied.ok()) {
+        *error = copied.message;
         return false;
     }
     return true;

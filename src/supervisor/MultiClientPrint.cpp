@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/MultiClientPrint.h"
 
+#include "records/FieldChecks.h"
 #include "report/ScoreAndReport.h"
 #include "supervisor/TextReportOutput.h"
 #include "supervisor/TextReportPrinter.h"
@@ -24,8 +25,8 @@ const QString kTitle = QStringLiteral("Print Report");
 
 QString clientListEntry(int slot, const ClientRecord& record)
 {
-    return QString::number(slot) + QLatin1Char('-') + record.trimmed(Field::LastName) + QStringLiteral(", ") +
-           record.trimmed(Field::FirstName);
+    return QString::number(slot) + QLatin1Char('-') + ProperCase(record.trimmed(Field::LastName)) +
+           QStringLiteral(", ") + ProperCase(record.trimmed(Field::FirstName));
 }
 
 BatchPrintRun::Outcome printClientReports(QWidget* parent, AppState& state, const QList<int>& clientSlots)

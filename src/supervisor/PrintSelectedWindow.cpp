@@ -80,6 +80,10 @@ PrintSelectedWindow::PrintSelectedWindow(AppState& state, QWidget* parent)
     m_lbNameDisplay->setObjectName(QStringLiteral("lbNameDisplay"));
     m_lbNameDisplay->setSelectionMode(QAbstractItemView::MultiSelection);
     (new QVBoxLayout(m_fraClient))->addWidget(m_lbNameDisplay);
+    // The frame's caption turns bold with the focus; the names keep their weight.
+    QFont names = m_lbNameDisplay->font();
+    names.setBold(false);
+    m_lbNameDisplay->setFont(names);
     setFrameHighlighted(m_fraClient, false);
 
     m_choices = new MenuChoicePanel(
@@ -117,10 +121,10 @@ void PrintSelectedWindow::showEvent(QShowEvent* event)
         auto* item = new QListWidgetItem(clientListEntry(slot, table.slot(slot)), m_lbNameDisplay);
         item->setData(Qt::UserRole, slot);
     }
-    if (m_lbNameDisplay->count() > 0) {
+    // Nothing is chosen until the user chooses: the first name only has the
+    // keyboard's place.
+    if (m_lbNameDisplay->count() > 0)
         m_lbNameDisplay->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-        m_lbNameDisplay->item(0)->setSelected(true);
-    }
     updatePrintEnabled();
     if (m_lbNameDisplay->count() > 0)
         m_lbNameDisplay->setFocus();

@@ -6,6 +6,7 @@
 #include "records/ClientTable.h"
 #include "records/ItemBank.h"
 #include "ui/AppState.h"
+#include "ui/DiscardPrompt.h"
 #include "ui/FieldHelpers.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
@@ -361,6 +362,15 @@ void AnswerSheetWindow::cancel()
         table.setCurrentClient(1);
     }
     finish();
+}
+
+void AnswerSheetWindow::cancelForm()
+{
+    if (isClosing())
+        return;
+    if (!m_editMode && !confirmDiscardTyped(this))
+        return;
+    cancel();
 }
 
 void AnswerSheetWindow::finish()

@@ -39,7 +39,9 @@ public:
 
 protected:
     void activateForm() override;
-    void cancelForm() override { cancel(); }
+    // Escape and the close box: for a new client, whose information was
+    // typed before this screen, Cancel only after asking.
+    void cancelForm() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testing/ItemWalk.h"
 
+#include <algorithm>
+
 namespace veltrana {
 
 ItemWalk::ItemWalk(std::vector<ItemRow> rows) : m_rows(std::move(rows))
@@ -40,6 +42,31 @@ ItemWalk::Step ItemWalk::next()
             step.instructions = 3;
     }
     return step;
+}
+
+ItemWalk::Step ItemWalk::resume(const QString& answers)
+{
+    m_responses.fill(0);
+    for (int item = 1; item <= kItemCount && item <= answers.size(); ++item) {
+        const int digit = answers.at(item - 1).digitValue();
+        m_responses[static_cast<size_t>(item)] = digit >= 1 && digit <= 5 ? digit : 0;
+    }
+    int first = 1;
+    while (first <= kItemCount && m_responses[static_cast<size_t>(first)] != 0)
+        ++first;
+
+    m_goingBack = false;
+    m_firstItem = true;
+    m_number = 0;
+    m_pos = m_rows.empty() ? -1 : 0;
+    if (first > 1 && !m_rows.empty()) {
+        // The rows are in item order: item N is row N - 1. Stand on the item
+        // before the first unanswered one and step forward.
+        m_firstItem = false;
+        m_pos = std::min(first - 2, static_cast<int>(m_rows.size()) - 1);
+        m_number = first - 1;
+    }
+    return next();
 }
 
 ItemWalk::Back ItemWalk::goBack()

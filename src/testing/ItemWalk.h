@@ -41,6 +41,12 @@ public:
     // going back; after the last item the step is complete.
     Step next();
 
+    // Starts an interrupted test again: the responses of `answers` (an answer
+    // string, "0" for none) are kept, so going back shows them, and the walk
+    // moves to the first item without a response as next() would, section
+    // instructions included. Complete when every item has a response.
+    Step resume(const QString& answers);
+
     // Goes back one item, never before the first, without instruction screens.
     // The earlier response stays until the item is answered again.
     Back goBack();

@@ -2,6 +2,7 @@
 #include "testing/PresentQAWindow.h"
 
 #include "intake/StoreRecord.h"
+#include "records/AnswerJournal.h"
 #include "records/Instructions.h"
 #include "records/ItemBank.h"
 #include "testing/SoundPlayer.h"
@@ -256,19 +257,61 @@ void PresentQAWindow::showEvent(QShowEvent* event)
 void PresentQAWindow::activate()
 {
     if (!m_loaded && !loadItems()) {
-        // Nothing can be presented; the caller sees the test abandoned.
+        // Nothing can be presented; the caller sees the test abandoned. A
+        // journal of an interrupted test stays for another try.
         QMetaObject::invokeMethod(
-            this, [this] { abandon(); }, Qt::QueuedConnection);
+            this, [this] { abandonKeepingJournal(); }, Qt::QueuedConnection);
         return;
     }
     if (isSpanish())
         setWindowTitle(QStringLiteral("Presentación de preguntas"));
     InitSound();
-    m_firstInstructions = true;
     fitClientFont();
+    if (m_resuming) {
+        openResumedItem();
+        return;
+    }
+    m_firstInstructions = true;
     TestInstructions(0);
     PlaySoundFile(QStringLiteral("Inst0"));
     m_choices->reset();
+}
+
+void PresentQAWindow::resumeWith(const QString& answers)
+{
+    m_resuming = true;
+    m_resumeAnswers = answers;
+}
+
+void PresentQAWindow::openResumedItem()
+{
+    m_firstInstructions = false;
+    m_walk.emplace(m_rows);
+    const ItemWalk::Step step = m_walk->resume(m_resumeAnswers);
+    m_choices->reset();
+    if (step.complete) {
+        // Every answer was given before the interruption: the test ends as
+        // it does after the last item.
+        m_instructionsShowing = false;
+        QMetaObject::invokeMethod(
+            this, [this] { completeTest(); }, Qt::QueuedConnection);
+        return;
+    }
+    showItem();
+    if (step.instructions >= 0) {
+        TestInstructions(step.instructions);
+        PlaySoundFile(QStringLiteral("Inst%1").arg(step.instructions));
+        return;
+    }
+    m_instructionsShowing = false;
+    m_quiet = true;
+    m_fraInstructions->hide();
+    m_frQandA->show();
+    m_fraQuestions->show();
+    m_fraAnswer->show();
+    m_quiet = false;
+    m_helpLine->setText(questionHelp());
+    focusQuestion();
 }
 
 void PresentQAWindow::InitSound()
@@ -343,7 +386,8 @@ void PresentQAWindow::GetNextQuestion()
     const ItemWalk::Step step = m_walk->next();
     if (step.complete) {
         m_helpLine->clear();
-        storeAnswers();
+        if (storeAnswers())
+            finish(true);
         return;
     }
     m_fraQuestions->show();
@@ -404,6 +448,8 @@ void PresentQAWindow::choose(int index)
     m_choices->reset();
     setAnswerBold(index, false);
     const int closedSection = m_walk->choose(index + 1);
+    // The answer is on the disk before anything else is shown.
+    writeJournal();
     if (closedSection > 0) {
         StopSound();
         // Keep the focus on a control that stays visible while the frames
@@ -417,20 +463,9 @@ void PresentQAWindow::choose(int index)
             m_fraQuestions->show();
             m_fraAnswer->show();
         } else {
-            m_helpLine->clear();
-            if (isSpanish()) {
-                messages().show(
-                    this, QStringLiteral("Nota de Presentacion"),
-                    QStringLiteral("Usted ha terminado la prueba. Se le agradece su participacion.\n\n"
-                                   "Oprima la tecla <<Enter>> para terminar."),
-                    QMessageBox::NoIcon);
-            } else {
-                messages().show(
-                    this, QStringLiteral("Presentation Note"),
-                    QStringLiteral("You have completed the test. Thank you for your participation.\n\n"
-                                   "Press Enter to continue."),
-                    QMessageBox::NoIcon);
-            }
+            m_quiet = false;
+            completeTest();
+            return;
         }
     }
     m_quiet = false;
@@ -439,6 +474,49 @@ void PresentQAWindow::choose(int index)
     // highlights and speaks.
     if (!m_closing && !m_instructionsShowing)
         focusQuestion();
+}
+
+void PresentQAWindow::completeTest()
+{
+    if (m_closing)
+        return;
+    m_helpLine->clear();
+    // The record is stored first: the client is thanked only for answers
+    // that are on the disk.
+    if (!storeAnswers())
+        return;
+    if (isSpanish()) {
+        messages().show(this, QStringLiteral("Nota de Presentacion"),
+                        QStringLiteral("Usted ha terminado la prueba. Se le agradece su participacion.\n\n"
+                                       "Oprima la tecla <<Enter>> para terminar."),
+                        QMessageBox::NoIcon);
+    } else {
+        messages().show(this, QStringLiteral("Presentation Note"),
+                        QStringLiteral("You have completed the test. Thank you for your participation.\n\n"
+                                       "Press Enter to continue."),
+                        QMessageBox::NoIcon);
+    }
+    finish(true);
+}
+
+void PresentQAWindow::writeJournal()
+{
+    AppState& state = appState();
+    ClientTable& clients = state.clients();
+    JournalEntry entry;
+    entry.slot = clients.currentClient();
+    entry.language = m_language;
+    entry.record = clients.slot(entry.slot);
+    entry.record.setValue(Field::Answers, m_walk->answerString());
+    const FileResult written = AnswerJournal::write(state.dataFolder(), entry);
+    if (written.ok() || m_journalFailureTold)
+        return;
+    // The test goes on; staff learn that an interruption would lose it.
+    m_journalFailureTold = true;
+    messages().exclamation(this, QStringLiteral("Data Disk Error"),
+                           written.message +
+                               QStringLiteral("\n\nThe answers are kept in memory only until the test is "
+                                              "complete; the test goes on."));
 }
 
 void PresentQAWindow::focusQuestion()
@@ -493,9 +571,22 @@ void PresentQAWindow::goBack()
     m_choices->focusChoice(0);
     m_quiet = false;
     focusQuestion();
+    // The answer given before stays marked until the item is answered again.
+    const int earlier = m_walk->response(m_walk->currentNumber()) - 1;
+    if (earlier >= 0 && earlier < kChoiceCount && !m_choices->button(earlier)->isHidden()) {
+        m_choices->highlight(earlier);
+        setAnswerBold(earlier, true);
+    }
 }
 
 void PresentQAWindow::abandon()
+{
+    // Abandoned on purpose: nothing of the test is kept.
+    AnswerJournal::remove(appState().dataFolder());
+    abandonKeepingJournal();
+}
+
+void PresentQAWindow::abandonKeepingJournal()
 {
     StopSound();
     appState().continueFlag = false;
@@ -505,7 +596,7 @@ void PresentQAWindow::abandon()
     finish(false);
 }
 
-void PresentQAWindow::storeAnswers()
+bool PresentQAWindow::storeAnswers()
 {
     ClientTable& clients = appState().clients();
     const int slot = clients.currentClient();
@@ -513,24 +604,28 @@ void PresentQAWindow::storeAnswers()
     for (;;) {
         if (storeClientWithRetry(this, clients, slot))
             break;
-        // The answers live only in memory until they are written: never drop
-        // them without the user saying so.
-        const auto answer =
-            messages().stop(this, QStringLiteral("Data Disk Error"),
-                            QStringLiteral("The client's answers are not stored yet.\n\n"
-                                           "Retry: try to store them again.\n"
-                                           "Cancel: leave the test; the answers will be lost."),
-                            QMessageBox::Retry | QMessageBox::Cancel);
+        // The answers are not in the records file yet: never drop them
+        // without the user saying so. The journal keeps them for the next
+        // start on this data disk.
+        const auto answer = messages().stop(
+            this, QStringLiteral("Data Disk Error"),
+            QStringLiteral("The client's answers are not stored yet.\n\n"
+                           "Retry: try to store them again.\n"
+                           "Cancel: leave the test; the answers are kept and offered again as an "
+                           "unfinished test when the program next starts on this data disk."),
+            QMessageBox::Retry | QMessageBox::Cancel);
         if (answer != QMessageBox::Retry) {
-            abandon();
-            return;
+            abandonKeepingJournal();
+            return false;
         }
     }
     if (slot == clients.recordCount() + 1)
         clients.setRecordCount(slot);
+    // Stored: the journal has done its work.
+    AnswerJournal::remove(appState().dataFolder());
     appState().listRefresh = true;
     appState().continueFlag = true;
-    finish(true);
+    return true;
 }
 
 void PresentQAWindow::finish(bool completed)
@@ -627,6 +722,17 @@ bool PresentQAWindow::handleNavigationKey(QObject* watched, QKeyEvent* key)
     }
 
     const QList<int> visible = visibleChoices();
+    // The digits 1 to 5 answer with the choice of that number, as the
+    // instructions tell the client to.
+    if (watched == m_txtQuestion || choiceIndexOf(watched) >= 0) {
+        const QString typed = key->text();
+        if (typed.size() == 1 && typed.at(0) >= QLatin1Char('1') && typed.at(0) <= QLatin1Char('5')) {
+            const int chosen = typed.at(0).unicode() - '1';
+            if (!key->isAutoRepeat() && visible.contains(chosen) && m_choices->isChoiceEnabled(chosen))
+                m_choices->button(chosen)->click();
+            return true;
+        }
+    }
     if (watched == m_txtQuestion) {
         switch (key->key()) {
         case Qt::Key_Down:
@@ -777,6 +883,8 @@ void PresentQAWindow::fitClientFont()
         clientFont.setPixelSize(px);
         clientFont.setBold(false);
         m_txtQuestion->setFont(clientFont);
+        // The section notes and the closing message are read by the client too.
+        setMessageFont(this, clientFont);
         m_txtQuestion->setFixedHeight(questionHeight + questionChrome + 4);
         for (size_t i = 0; i < m_txtButtonText.size(); ++i) {
             QLabel* text = m_txtButtonText[i];

@@ -44,6 +44,12 @@ public:
     void setLanguage(const QString& language) { m_language = language; }
     bool isSpanish() const;
 
+    // Continues an interrupted test: the answers of `answers` (an answer
+    // string) are kept and the test opens at the first unanswered item. Set
+    // before showing.
+    void resumeWith(const QString& answers);
+    bool resuming() const { return m_resuming; }
+
     // Reads the items of the language. On failure the user is told why and
     // false is returned; showing the window loads them if nobody did.
     bool loadItems();
@@ -84,7 +90,11 @@ private:
     void choose(int index);
     void goBack();
     void abandon();
-    void storeAnswers();
+    void abandonKeepingJournal();
+    bool storeAnswers();
+    void completeTest();
+    void writeJournal();
+    void openResumedItem();
     void finish(bool completed);
 
     void focusQuestion();
@@ -124,6 +134,10 @@ private:
     // own starts no sound; the sounds of a step are played explicitly.
     bool m_quiet = false;
     bool m_closing = false;
+    bool m_resuming = false;
+    QString m_resumeAnswers;
+    // The journal of answers could not be written; told once.
+    bool m_journalFailureTold = false;
     QString m_questionSound;
     std::array<QString, kChoiceCount> m_choiceSounds;
     int m_clientFontPixels = 0;

@@ -57,6 +57,14 @@ void InputBoxWindow::showEvent(QShowEvent* event)
     if (m_passwordInput)
         m_input->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     m_choices->reset();
+    // The window was sized before its texts were known: it grows now to show
+    // the message, the box and the choices whole.
+    layout()->activate();
+    QSize whole = size().expandedTo(minimumSizeHint());
+    if (layout()->hasHeightForWidth())
+        whole.setHeight(qMax(whole.height(), layout()->totalHeightForWidth(whole.width())));
+    whole.setHeight(qMax(whole.height(), layout()->totalSizeHint().height()));
+    resize(whole);
     ScreenWindow::showEvent(event);
     m_input->setFocus(Qt::OtherFocusReason);
 }

@@ -121,8 +121,24 @@ void MenuChoicePanel::highlight(int index)
 
 void MenuChoicePanel::focusChoice(int index)
 {
-    if (QPushButton* b = button(index))
+    QPushButton* b = button(index);
+    if (!b)
+        return;
+    // A choice that has the focus already gets no focus event: it shows
+    // itself as focused here, after a reset may have cleared it.
+    if (b->hasFocus())
+        showFocused(index);
+    else
         b->setFocus(Qt::OtherFocusReason);
+}
+
+void MenuChoicePanel::showFocused(int index)
+{
+    highlight(index);
+    m_lastFocused = index;
+    if (HelpLine* line = helpLine())
+        line->setText(m_help[index]);
+    emit focused(index);
 }
 
 int MenuChoicePanel::focusedChoice() const
@@ -165,11 +181,20 @@ bool MenuChoicePanel::eventFilter(QObject* watched, QEvent* event)
 
     switch (event->type()) {
     case QEvent::FocusIn:
-        highlight(index);
-        m_lastFocused = index;
-        if (HelpLine* line = helpLine())
-            line->setText(m_help[index]);
-        emit focused(index);
+        showFocused(index);
+        break;
+    case QEvent::Enter:
+        // A choice that cannot be chosen tells why under the mouse.
+        if (!m_buttons[index]->isEnabled())
+            if (HelpLine* line = helpLine())
+                line->setText(m_help[index]);
+        break;
+    case QEvent::Leave:
+        if (!m_buttons[index]->isEnabled())
+            if (HelpLine* line = helpLine()) {
+                const int focusedIndex = focusedChoice();
+                line->setText(focusedIndex >= 0 ? m_help[focusedIndex] : QString());
+            }
         break;
     case QEvent::FocusOut:
         setPanelState(index, false);

@@ -55,7 +55,8 @@ public:
     // Panel `index` cyan with a bold caption, every other one reset
     // (HighlightMenuChoice). Does not move the focus.
     void highlight(int index);
-    // Gives choice `index` the focus, which highlights it.
+    // Gives choice `index` the focus, which highlights it and shows its help
+    // (also when it has the focus already).
     void focusChoice(int index);
     // The choice that last had the focus (-1 before any had).
     int lastFocused() const { return m_lastFocused; }
@@ -74,6 +75,8 @@ protected:
 private:
     int indexOf(QObject* object) const;
     void setPanelState(int index, bool focused);
+    // Highlight and help line of the choice that has the focus.
+    void showFocused(int index);
     HelpLine* helpLine() const;
 
     QList<QPushButton*> m_buttons;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QVariant>
 
 namespace veltrana {
 
@@ -19,12 +20,30 @@ MessageService& realService()
 
 MessageService::~MessageService() = default;
 
+namespace {
+const char* const kMessageFontProperty = "veltranaMessageFont";
+} // namespace
+
+void setMessageFont(QWidget* window, const QFont& font)
+{
+    if (window)
+        window->window()->setProperty(kMessageFontProperty, font);
+}
+
+QFont messageFont(const QWidget* parent)
+{
+    const QVariant font = parent ? parent->window()->property(kMessageFontProperty) : QVariant();
+    return font.isValid() ? font.value<QFont>() : QApplication::font("QMessageBox");
+}
+
 QMessageBox::StandardButton MessageService::show(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setObjectName(QStringLiteral("msgBox"));
+    if (parent && parent->window()->property(kMessageFontProperty).isValid())
+        box.setFont(messageFont(parent));
     box.setAccessibleName(title);
     box.setAccessibleDescription(text);
     if (defaultButton != QMessageBox::NoButton)

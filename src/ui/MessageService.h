@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 
@@ -50,6 +51,13 @@ public:
                                          QMessageBox::StandardButtons buttons = QMessageBox::Yes |
                                                                                 QMessageBox::No);
 };
+
+// Message boxes over `window` (or any of its children) use `font`, where
+// the window's own readers need larger type than the default.
+void setMessageFont(QWidget* window, const QFont& font);
+// The font of a message box over `parent`: the one its window asked for, or
+// the usual one of message boxes.
+QFont messageFont(const QWidget* parent);
 
 // The service in use for the process (the real one unless a test installed
 // another).

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QWindow>
 
 namespace veltrana {
 
@@ -11,14 +12,42 @@ namespace {
 {
     qFatal("ScriptedMessageService: %s", qPrintable(what));
 }
+
+void checkTitle(const QString& caption, const QString& what)
+{
+    const QString shown = shownWindowTitle(caption);
+    if (shown != caption)
+        failLoudly(QStringLiteral("%1 \"%2\" would be titled \"%3\"").arg(what, caption, shown));
+}
 } // namespace
 
-QMessageBox::StandardButton ScriptedMessageService::show(QWidget*, const QString& title, const QString& text,
-                                                         QMessageBox::Icon icon,
-                                                         QMessageBox::StandardButtons buttons,
-                                                         QMessageBox::StandardButton)
+QString shownWindowTitle(const QString& caption)
 {
-    ShownMessage message{title, text, icon, buttons, QMessageBox::NoButton};
+    // Without a display name of its own the application reports its name as
+    // its display name, so a changed name shows whether one was set.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name + QStringLiteral("-probe"));
+    const QString display = QGuiApplication::applicationDisplayName();
+    const bool ownDisplayName = display != QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name);
+    if (!ownDisplayName || caption.endsWith(display))
+        return caption;
+    return caption.isEmpty() ? display : caption + QStringLiteral(" \u2014 ") + display;
+}
+
+QMessageBox::StandardButton ScriptedMessageService::show(QWidget* parent, const QString& title,
+                                                         const QString& text, QMessageBox::Icon icon,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         QMessageBox::StandardButton defaultButton)
+{
+    checkTitle(title, QStringLiteral("the message box"));
+    ShownMessage message{title, text, icon, buttons, QMessageBox::NoButton, defaultButton};
+    message.font = messageFont(parent);
+    if (parent) {
+        const QWindow* handle = parent->window()->windowHandle();
+        message.parentOnScreen = handle && handle->isVisible() && parent->window()->isVisible();
+        message.parentSize = parent->window()->size();
+    }
     if (buttons == QMessageBox::Ok || buttons == QMessageBox::NoButton) {
         message.answer = QMessageBox::Ok;
     } else {
@@ -73,6 +102,7 @@ void ScriptedMessageService::onDialog(const QString& objectName, DialogAction ac
 int ScriptedMessageService::runModal(QDialog& dialog)
 {
     const QString name = dialog.objectName();
+    checkTitle(dialog.windowTitle(), QStringLiteral("the window ") + name);
     m_dialogsRun.append(name);
     if (m_dialogs.empty())
         failLoudly(QStringLiteral("no action scripted for the modal window \"%1\"").arg(name));

@@ -4,6 +4,7 @@
 #include "MessageService.h"
 
 #include <QList>
+#include <QSize>
 #include <QStringList>
 
 #include <deque>
@@ -19,7 +20,19 @@ struct ShownMessage
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    // The button Enter presses (NoButton: the box's own choice).
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // The window the box belongs to, as it was when the box came up: shown
+    // by the window system (not still being laid out) and its size.
+    bool parentOnScreen = false;
+    QSize parentSize;
+    // The type the box is shown in.
+    QFont font;
 };
+
+// The title the window system shows for a window captioned `caption`: Qt adds
+// the application's display name to every title when the program sets one.
+QString shownWindowTitle(const QString& caption);
 
 // A MessageService for tests: nothing is shown and nothing blocks.
 //
@@ -28,7 +41,8 @@ struct ShownMessage
 //   with a choice and no queued answer, or a queued answer that is not one of
 //   the box's buttons, ends the test process with a message naming the box.
 // - Every box is recorded (shown(), last()) so tests assert title, text, icon
-//   and buttons; beeps are counted.
+//   and buttons; beeps are counted. A box or modal window whose title would
+//   not reach the window system exactly as captioned ends the test process.
 // - Folder and file choosers take queued answers (an empty string is a
 //   cancel); an unexpected chooser ends the test process.
 // - Modal windows: onDialog() queues what the user does in the next modal

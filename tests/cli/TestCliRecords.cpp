@@ -146,6 +146,11 @@ TEST(CliCommands, HelpAndBadArguments)
         const CliRun help = runCliClean({QString::fromLatin1(command), QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << command;
         EXPECT_TRUE(help.out.contains(QStringLiteral("--data-dir"))) << command;
+        // The usage line names the tool and the command as typed, not the
+        // executable's path.
+        EXPECT_EQ(help.out.section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("Usage: veltrana-cli %1 [options]").arg(QString::fromLatin1(command)))
+            << help.out.toStdString();
         const CliRun bad = runCliClean({QString::fromLatin1(command), QStringLiteral("--no-such-option")});
         EXPECT_EQ(bad.exitCode, 2) << command;
         EXPECT_FALSE(bad.err.isEmpty()) << command;
@@ -159,6 +164,10 @@ TEST(CliCommands, HelpAndBadArguments)
     EXPECT_EQ(top.exitCode, 0);
     for (const char* command : {"list", "demo", "scramble-names", "convert-earlier"})
         EXPECT_TRUE(top.out.contains(QString::fromLatin1(command))) << command;
+    // The version is the project's (the manual pages and the package use it).
+    const CliRun version = runCliClean({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("veltrana-cli " VELTRANA_VERSION "\n"));
 }
 
 TEST(CliDemo, CreatesAReproducibleDataFolderThatLists)

@@ -630,7 +630,10 @@ TEST(CliScore, Errors)
     auto program = test::makeProgramDir();
     auto data = dataFolder({namedClient(QString(124, QLatin1Char('1')))});
     auto notADataDisk = test::makeDataDir();
+    // Damage the manifest would catch first: these folders have none, so the
+    // file checks speak.
     auto damaged = test::makeProgramDir();
+    QFile::remove(damaged->filePath(QStringLiteral("SHA256SUMS")));
     {
         QByteArray key = test::readAll(damaged->filePath(QStringLiteral("TAVB.TXT")));
         test::writeAll(damaged->filePath(QStringLiteral("TAVB.TXT")), key.left(key.size() / 2));
@@ -680,6 +683,8 @@ TEST(CliScore, MatchesAnIndependentReadingOfTheRules)
     // corrections show directly.
     auto shipped = test::makeProgramDir();
     auto visible = test::makeProgramDir();
+    // Its own scoring files, as a publisher's folder without a manifest.
+    ASSERT_TRUE(QFile::remove(visible->filePath(QStringLiteral("SHA256SUMS"))));
     for (const char* name : {"TAVB.TXT", "TAVRPT.TXT"}) {
         QFile::remove(visible->filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(

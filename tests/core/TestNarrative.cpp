@@ -423,6 +423,64 @@ TEST(NarrativeFiles, ShortFileIsAnErrorAndMissingFileFailsTheLoad)
     EXPECT_TRUE(error.contains(QStringLiteral("TAVDR.txt"))) << error.toStdString();
 }
 
+// A file whose lines are out of step or too few is refused when loaded, with
+// its name and line; whole pairs beyond those read and trailing blank lines
+// are allowed.
+TEST(NarrativeFiles, DamagedFilesAreRefused)
+{
+    const QString fixture = reportFixture(QStringLiteral("narratives"));
+    const QByteArray alcohol = readAll(fixture + QStringLiteral("/TAVALC.txt"));
+    const QByteArray driverRisk = readAll(fixture + QStringLiteral("/TAVDR.txt"));
+    const QList<QByteArray> alcoholLines = alcohol.split('\n');
+    auto withoutLine = [](const QByteArray& text, int line) {
+        QList<QByteArray> lines = text.split('\n');
+        lines.removeAt(line - 1);
+        return lines.join('\n');
+    };
+    auto withLineTwice = [](const QByteArray& text, int line) {
+        QList<QByteArray> lines = text.split('\n');
+        lines.insert(line - 1, lines[line - 1]);
+        return lines.join('\n');
+    };
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        QByteArray text;
+        const char* expected; // start of the message after the folder; empty: accepted
+    };
+    const Case cases[] = {
+        {"a line given twice", "TAVALC.txt", withLineTwice(alcohol, 5),
+         "TAVALC.txt: line 15 is a label without its paragraph"},
+        {"a line missing", "TAVALC.txt", withoutLine(alcohol, 1), "TAVALC.txt: line 13 is a label"},
+        {"a pair missing", "TAVDR.txt", withoutLine(withoutLine(driverRisk, 8), 7),
+         "TAVDR.txt: the file ends at line 6, but it must hold 4 pairs (8 lines)"},
+        {"an empty file", "TAVDR.txt", QByteArray(), "TAVDR.txt: the file ends at line 0"},
+        {"blank lines after a missing paragraph", "TAVDR.txt", withoutLine(driverRisk, 8) + "\r\n\r\n  \r\n",
+         "TAVDR.txt: line 7 is a label"},
+        {"an extra whole pair", "TAVDR.txt", driverRisk + "DR label 5\r\nDR paragraph 5\r\n", ""},
+        {"trailing blank lines", "TAVALC.txt", alcohol + "\r\n\r\n \r\n", ""},
+        {"no line end after the last line", "TAVALC.txt", alcohol.chopped(2), ""},
+    };
+    ASSERT_EQ(alcoholLines.size(), 15) << "the fixture has 7 pairs and a final line end";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(copyTree(fixture, dir.path()));
+        ASSERT_TRUE(writeAll(dir.filePath(QLatin1String(c.file)), c.text));
+        QString error;
+        const std::optional<NarrativeSet> set = NarrativeSet::load(dir.path(), &error);
+        if (*c.expected == 0) {
+            EXPECT_TRUE(set.has_value()) << error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(set.has_value());
+        EXPECT_TRUE(error.startsWith(QDir::toNativeSeparators(dir.path()) + QLatin1Char('/') +
+                                     QLatin1String(c.expected)))
+            << error.toStdString();
+    }
+}
+
 TEST(NarrativeFiles, LineEndsAndEncodings)
 {
     // CR LF, LF and a last line without a line end all read alike.
@@ -434,10 +492,14 @@ TEST(NarrativeFiles, LineEndsAndEncodings)
     // A Windows-1252 file and a UTF-8 file give the same text.
     QTemporaryDir dir;
     ASSERT_TRUE(copyTree(reportFixture(QStringLiteral("narratives")), dir.path()));
+    // Pairs 2 to 7 after the first, as a file must hold them all.
+    QByteArray otherPairs;
+    for (int pair = 2; pair <= 7; ++pair)
+        otherPairs += QStringLiteral("Label %1\r\nParagraph %1\r\n").arg(pair).toLatin1();
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("TAVALC.txt")),
-                         QByteArray("Label \xe9\r\nCaf\xe9 \x93quoted\x94\r\n")));
+                         QByteArray("Label \xe9\r\nCaf\xe9 \x93quoted\x94\r\n") + otherPairs));
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("TAVDRG.txt")),
-                         QStringLiteral("Label é\r\nCafé “quoted”\r\n").toUtf8()));
+                         QStringLiteral("Label é\r\nCafé “quoted”\r\n").toUtf8() + otherPairs));
     QString error;
     const auto set = NarrativeSet::load(dir.path(), &error);
     ASSERT_TRUE(set.has_value()) << error.toStdString();

@@ -29,11 +29,13 @@ QString pageText(const QByteArray& bytes)
     return QString::fromUtf8(bytes.mid(kBom.size()));
 }
 
-// A program folder with the fixture narrative files, whose labels name their pair.
+// A program folder with the fixture narrative files, whose labels name their
+// pair; like a publisher's own folder it has no manifest.
 std::unique_ptr<QTemporaryDir> programDirWithFixtureNarratives()
 {
     auto dir = makeReportProgramDir();
     EXPECT_TRUE(copyTree(reportFixture(QStringLiteral("narratives")), dir->path()));
+    EXPECT_TRUE(QFile::remove(dir->filePath(QStringLiteral("SHA256SUMS"))));
     return dir;
 }
 

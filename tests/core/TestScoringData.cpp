@@ -186,12 +186,23 @@ TEST(ScoringDataFiles, SignificantItemsHeadingWithCommaShiftsTheTexts)
         << "texts are whole lines";
     EXPECT_EQ(data.significantItemTexts[22], QStringLiteral("22. drug text 22"));
 
-    ASSERT_TRUE(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG, second group\n") + drug,
+    // Texts without leading numbers shift silently; numbered texts show the
+    // shift, and the file is refused at the first text that moved.
+    QString unnumbered;
+    for (int i = 22; i <= 42; ++i)
+        unnumbered += QStringLiteral("drug text %1\n").arg(i);
+    ASSERT_TRUE(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG, second group\n") + unnumbered,
                                      QStringLiteral("TAVRPT.TXT"), data, &error))
         << error.toStdString();
     EXPECT_EQ(data.significantItemTexts[22], QStringLiteral(" second group"));
-    EXPECT_EQ(data.significantItemTexts[23], QStringLiteral("22. drug text 22"));
-    EXPECT_EQ(data.significantItemTexts[42], QStringLiteral("41. drug text 41"));
+    EXPECT_EQ(data.significantItemTexts[23], QStringLiteral("drug text 22"));
+    EXPECT_EQ(data.significantItemTexts[42], QStringLiteral("drug text 41"));
+
+    EXPECT_FALSE(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG, second group\n") + drug,
+                                      QStringLiteral("TAVRPT.TXT"), data, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("TAVRPT.TXT: line 29: the text of significant item 23 begins with 22, but "
+                             "its item number is 23"));
 }
 
 TEST(ScoringDataFiles, DamagedFiles)
@@ -246,6 +257,150 @@ TEST(ScoringDataFiles, DamagedFiles)
             << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.expected))) << error.toStdString();
     }
+}
+
+// What can only be damage is refused with the file and the line that shows it.
+TEST(ScoringDataFiles, DamageNamesFileAndLine)
+{
+    // A key file with one norm table of two raw scores (its percentiles on
+    // lines 12 and 13), one Stress Management table of two intervals (lines
+    // 65 and 66) and the 45 bounds on line 73.
+    auto keyWith = [](const QString& percentiles, const QString& stress, const QString& bounds) {
+        QString text;
+        for (int s = 1; s <= 4; ++s)
+            text += QStringLiteral("keys %1\n\"0\",\"1\",\"2\",\"3\",\"4\"\n").arg(s);
+        for (int s = 1; s <= 4; ++s) {
+            text += QStringLiteral("norms %1\n").arg(s);
+            for (int g = 0; g < 6; ++g)
+                text += s == 1 && g == 0 ? QStringLiteral("group\n2\n") + percentiles
+                                         : QStringLiteral("group\n0\n");
+        }
+        text += QStringLiteral("stress\n2\n") + stress + QStringLiteral("0\n0\n0\n0\n0\n");
+        text += QStringLiteral("bounds\n") + bounds;
+        text += QStringLiteral("lists\n0\n0\n0\n0\n0\n0\n");
+        text += QStringLiteral("corrections\n");
+        for (int s = 2; s <= 5; ++s)
+            text += QStringLiteral("1,2,3,4,5,6,7,8,9,10\n");
+        return text;
+    };
+    QString ascending;
+    for (int i = 1; i <= 45; ++i)
+        ascending += QString::number(i * 5) + (i == 45 ? QStringLiteral("\n") : QStringLiteral(","));
+    QString descending = ascending;
+    descending.replace(QStringLiteral(",60,65,"), QStringLiteral(",65,60,"));
+
+    QString numbers;
+    for (int i = 1; i <= 42; ++i)
+        numbers += QString::number(i) + (i == 42 ? QStringLiteral("\n") : QStringLiteral(","));
+    auto itemsWith = [&](int item, const QString& text) {
+        QString file = numbers + QStringLiteral("ALCOHOL\n");
+        for (int i = 1; i <= 42; ++i) {
+            if (i == 22)
+                file += QStringLiteral("DRUG\n");
+            file += (i == item ? text : QStringLiteral("%1. text").arg(i)) + QLatin1Char('\n');
+        }
+        return file;
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool keyFile;
+        QString text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"percentile above 100", true,
+         keyWith(QStringLiteral("50\n150\n"), QStringLiteral("1\n2\n"), ascending),
+         "TAVB.TXT: line 13: the percentile of raw score 2 of scale 1, race group 1, gender group 1 is 150, "
+         "outside 0 to 100"},
+        {"negative percentile", true,
+         keyWith(QStringLiteral("-1\n50\n"), QStringLiteral("1\n2\n"), ascending),
+         "TAVB.TXT: line 12: the percentile of raw score 1 of scale 1"},
+        {"Stress Management percentile above 100", true,
+         keyWith(QStringLiteral("1\n2\n"), QStringLiteral("1\n101\n"), ascending),
+         "TAVB.TXT: line 66: the percentile of interval 2 of the Stress Management table of race group 1, "
+         "gender group 1 is 101, outside 0 to 100"},
+        {"Stress bounds not ascending", true,
+         keyWith(QStringLiteral("1\n2\n"), QStringLiteral("1\n2\n"), descending),
+         "TAVB.TXT: line 73: Stress Management bound 13 is 60, below bound 12 (65)"},
+        {"text of another item", false, itemsWith(5, QStringLiteral("6. Another item's text.")),
+         "TAVRPT.TXT: line 7: the text of significant item 5 begins with 6, but its item number is 5"},
+        {"drug text of another item", false, itemsWith(30, QStringLiteral("  31. Shifted.")),
+         "TAVRPT.TXT: line 33: the text of significant item 30 begins with 31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoringData data;
+        QString error;
+        const bool ok = c.keyFile ? readScoringKey(c.text, QStringLiteral("TAVB.TXT"), data, &error)
+                                  : readSignificantItems(c.text, QStringLiteral("TAVRPT.TXT"), data, &error);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.expected))) << error.toStdString();
+    }
+
+    // The same files with the damage taken out are read.
+    ScoringData data;
+    QString error;
+    EXPECT_TRUE(readScoringKey(keyWith(QStringLiteral("50\n100\n"), QStringLiteral("0\n100\n"), ascending),
+                               QStringLiteral("TAVB.TXT"), data, &error))
+        << error.toStdString();
+    EXPECT_TRUE(readSignificantItems(itemsWith(5, QStringLiteral("5. Its own text.")),
+                                     QStringLiteral("TAVRPT.TXT"), data, &error))
+        << error.toStdString();
+}
+
+// Files that an installation or a publisher may hold and that read as valid.
+TEST(ScoringDataFiles, UnusualButValidFilesAreRead)
+{
+    const QString key = fixtureText(QStringLiteral("TAVB.TXT"));
+    const QString rpt = fixtureText(QStringLiteral("TAVRPT.TXT"));
+    struct Case
+    {
+        const char* name;
+        QString key;
+        QString rpt;
+    };
+    const Case cases[] = {
+        {"a key string shorter than its list",
+         replaceLine(key, QStringLiteral("\"111111111111111111111111\""), QStringLiteral("\"1111\"")), rpt},
+        {"a key string holding a non-digit",
+         replaceLine(key, QStringLiteral("\"111111111111111111111111\""),
+                     QStringLiteral("\"11111x111111111111111111\"")),
+         rpt},
+        {"headings with any text",
+         replaceLine(
+             key,
+             QStringLiteral(
+                 "Corrections: Alcohol band, Drugs 2 x band, Driver Risk 3 x band, Stress minus band"),
+             QStringLiteral("150, -3, \"x\"")),
+         rpt},
+        {"percentiles of 0 and 100 in any order",
+         replaceLine(key, QStringLiteral("5,10,15,20,25,30,35,40,45,50"),
+                     QStringLiteral("100,0,15,20,25,30,35,40,45,50")),
+         rpt},
+        {"a significant-item text without a leading number", key,
+         QString(rpt).replace(QStringLiteral("2. Alcohol fixture text 2."), QStringLiteral("Drinks daily."))},
+        {"equal Stress Management bounds",
+         replaceLine(key, QStringLiteral("10,15,20,25,30,35,40,45,50,55"),
+                     QStringLiteral("10,10,20,25,30,35,40,45,50,55")),
+         rpt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(c.key + c.rpt, key + rpt) << "the case changes a file";
+        ScoringData data;
+        QString error;
+        EXPECT_TRUE(readScoringKey(c.key, QStringLiteral("TAVB.TXT"), data, &error)) << error.toStdString();
+        EXPECT_TRUE(readSignificantItems(c.rpt, QStringLiteral("TAVRPT.TXT"), data, &error))
+            << error.toStdString();
+    }
+    // The short key string's missing digits earn nothing.
+    ScoringData data;
+    QString error;
+    ASSERT_TRUE(readScoringKey(cases[0].key, QStringLiteral("TAVB.TXT"), data, &error));
+    EXPECT_EQ(data.keyPoints(1, 2, 4), 1);
+    EXPECT_EQ(data.keyPoints(1, 2, 5), 0);
 }
 
 TEST(ScoringDataFiles, MissingFilesNameTheFile)

@@ -8,8 +8,6 @@ set -euo pipefail
 E2E_NAME=intake-xdotool
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
-DISPLAY_NUMBER="${INTAKE_E2E_DISPLAY:-$(free_display 93 116)}"
-[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number"
 KEY_DELAY=60
 KEY_PAUSE=0.2
 
@@ -20,22 +18,30 @@ need_program
 demo_work --with-sounds
 COUNT=$(( $(stat -c %s "$RECORDS") / 291 ))
 
-start_xvfb "$DISPLAY_NUMBER" 1280x1024x24
+start_xvfb 1280x1024x24
 private_runtime_dir
 
 stop_program() {
     focus_window Veltrana
     keys Down Down Return               # "Exit Application" (from "Add New Client")
-    for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-    kill "$APP_PID" 2>/dev/null || true
-    wait "$APP_PID" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$APP_PID" 2>/dev/null && fail "the program did not exit from the main menu"
+    wait "$APP_PID" || fail "the program exited with an error"
     APP_PID=""
+}
+
+# records_changed: waits up to 10 s for the records file to differ from
+# $WORK/before.tav (the store after Save); fails when it does not.
+records_changed() {
+    for _ in $(seq 100); do cmp -s "$RECORDS" "$WORK/before.tav" || return 0; sleep 0.1; done
+    fail "the records file did not change after Save"
 }
 
 field() { dd if="$1" bs=1 skip=$(( ($2 - 1) * 291 + $3 )) count="$4" status=none; }
 
 # ---------------------------------------------------------------------------
 # 1. A new client through "Enter Test Data from Answer Sheet".
+cp "$RECORDS" "$WORK/before.tav"
 open_main_menu
 keys Return                             # "Add New Client" has the focus
 focus_window "Entry Method"
@@ -57,7 +63,7 @@ for id in $(seq 1 124); do
 done
 typed "$ANSWERS"
 keys Tab Return                         # Save
-sleep 1
+records_changed
 stop_program
 
 NEW=$(( COUNT + 1 ))
@@ -97,7 +103,7 @@ keys Return                             # Information OK, nothing changed
 focus_window "Client Responses"
 typed "2"
 keys shift+Tab shift+Tab Return         # Save
-sleep 1
+records_changed
 stop_program
 
 # The expected file: the old one with exactly these fields replaced.

@@ -24,10 +24,6 @@ BUILD="$(cd "$BUILD" && pwd)"
 APP="$BUILD/bin/veltrana"
 CLI="$BUILD/bin/veltrana-cli"
 PROGRAM_BUILT="$BUILD/program"
-# A display number of its own: the first free one from :117 on.
-DISPLAY_NUMBER="${VELTRANA_E2E_DISPLAY:-}"
-[ -n "$DISPLAY_NUMBER" ] || DISPLAY_NUMBER="$(free_display 117 140)"
-[ -n "$DISPLAY_NUMBER" ] || { echo "onscreen-test: no free X display number"; exit 1; }
 SECRET="K"
 
 for tool in Xvfb xdotool sqlite3; do
@@ -42,8 +38,7 @@ trap cleanup EXIT
 # Keys go out KEY_DELAY ms apart (default 25) with no pause after them.
 KEY_PAUSE=""
 
-start_xvfb "$DISPLAY_NUMBER" 1024x768x24 "$WORK/xvfb.log"
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
+start_xvfb 1024x768x24 "$WORK/xvfb.log"
 
 # The visible windows whose title matches $1, one id a line.
 visible_windows() {

@@ -10,8 +10,6 @@ set -euo pipefail
 E2E_NAME=print-queue
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
-DISPLAY_NUMBER="${PRINT_E2E_DISPLAY:-$(free_display 94 116)}"
-[ -n "$DISPLAY_NUMBER" ] || fail "no free X display number"
 CODE="Q"
 KEY_DELAY=80
 KEY_PAUSE=0.3
@@ -66,7 +64,7 @@ demo_folders "$PROGRAM" "$DATA"
 COUNT=$(( $(stat -c %s "$DATA/Data501.TAV") / 291 ))
 [ "$COUNT" = 12 ] || fail "the demo folder holds $COUNT clients, expected 12"
 
-start_xvfb "$DISPLAY_NUMBER" 1280x1024x24
+start_xvfb 1280x1024x24
 private_runtime_dir
 
 # One Print all run; waits until the main menu is back, then quits.

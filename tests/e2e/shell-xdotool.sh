@@ -21,7 +21,7 @@ demo_work --with-sounds
 FAIL_LOG="$WORK/app.log"
 
 # A display number nobody uses.
-start_xvfb "$(free_display 77)" 1024x768x24
+start_xvfb 1024x768x24
 private_runtime_dir
 export HOME="$WORK/home"; mkdir -p "$HOME"
 
@@ -93,7 +93,7 @@ focus_window "Client Report"
 grep -q "libQt6WebEngineCore" "/proc/$APP_PID/maps" || fail "the report window is shown without the web engine"
 sleep 1
 shot report
-keys Return             # Close has the focus
+keys Escape             # the page has the keyboard; Escape closes
 for _ in $(seq 50); do [ "$(visible 'Client Report')" = 0 ] && break; sleep 0.1; done
 [ "$(visible 'Client Report')" = 0 ] || fail "the report window did not close"
 focus_window Veltrana

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include "app/AppMain.h"
 #include "app/ScreenRouter.h"
 #include "records/ClientRecord.h"
 #include "records/EarlierLayout.h"
@@ -106,6 +107,7 @@ public:
     {
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(m_home->path()));
+        setApplicationIdentity();
         appState().reset();
         screens() = ScreenRouter{};
     }

@@ -218,7 +218,10 @@ private slots:
         const QByteArray before = fx.recordsBytes();
         auto w = open(false);
         typeKeys("1212");
+        // Escape asks first; Yes throws the new client away.
+        fx.messages.answer(QMessageBox::Yes);
         pressKey(Qt::Key_Escape);
+        QCOMPARE(fx.messages.last().text, QStringLiteral("Discard the information typed for this client?"));
         QVERIFY(!w->isVisible());
         QVERIFY(appState().clients().slot(2).isBlank());
         QCOMPARE(appState().clients().currentClient(), 1);

@@ -30,6 +30,15 @@ private:
             qWarning("window not active");
         return w;
     }
+    // The box came up over the window on screen and laid out at its full
+    // size, not while the window was still being shown.
+    static void expectShownOverFullWindow(const ShownMessage& message, const QWidget& w)
+    {
+        QVERIFY(message.parentOnScreen);
+        const QSize least = w.minimumSizeHint();
+        QVERIFY2(message.parentSize.width() >= least.width() && message.parentSize.height() >= least.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(message.parentSize.width()).arg(message.parentSize.height())));
+    }
     template <typename T> T* field(ClientInfoWindow& w, const char* name)
     {
         return w.findChild<T*>(QString::fromLatin1(name));
@@ -110,13 +119,31 @@ private slots:
         }
     }
 
+    // Only digits, "N", "n" and "/" reach the date box; any other character
+    // is refused with a beep, wherever it is typed.
+    void dateBoxRefusesOtherKeys_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("letter first") << "a02301980" << "02/30/1980" << 1;
+        QTest::newRow("letter inside") << "0x1" << "01/__/____" << 1;
+        QTest::newRow("sign first") << "#N" << "N_/__/____" << 1;
+        QTest::newRow("capital letter") << "B07041982" << "07/04/1982" << 1;
+        QTest::newRow("letters only") << "abc" << "__/__/____" << 3;
+        QTest::newRow("allowed only") << "07041982" << "07/04/1982" << 0;
+    }
     void dateBoxRefusesOtherKeys()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, beeps);
         IntakeFixture fx;
         auto w = open(false);
-        focusAndType(*w, "mebDateOfBirth", "0x1");
-        QCOMPARE(field<MaskedEdit>(*w, "mebDateOfBirth")->text(), QStringLiteral("01/__/____"));
-        QCOMPARE(fx.messages.beeps(), 1);
+        focusAndType(*w, "mebDateOfBirth", typed);
+        QCOMPARE(field<MaskedEdit>(*w, "mebDateOfBirth")->text(), shown);
+        QCOMPARE(fx.messages.beeps(), beeps);
+        QCOMPARE(focusName(), QStringLiteral("mebDateOfBirth"));
     }
 
     void licenceEntries_data()
@@ -284,6 +311,44 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("txtLastName"));
     }
 
+    // Each refusal of such text is told once: after Enter, while the box
+    // that tells it holds the activation, and after Information OK clicked.
+    void textTheFileCannotHoldIsRefusedOnce_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("Information OK clicked") << true;
+    }
+    void textTheFileCannotHoldIsRefusedOnce()
+    {
+        QFETCH(bool, byMouse);
+        IntakeFixture fx;
+        auto w = open(false);
+        focusAndType(*w, "txtFirstName", QStringLiteral("Łukasz"));
+        if (byMouse) {
+            QTest::mouseClick(w->findChild<QWidget*>(QStringLiteral("cmdMenuChoice_0")), Qt::LeftButton);
+        } else {
+            pressKey(Qt::Key_Return);
+            // The message box comes up in a window of its own and goes.
+            QWidget box;
+            box.setWindowTitle(QStringLiteral("Client Information"));
+            box.show();
+            box.activateWindow();
+            QTRY_VERIFY(box.isActiveWindow());
+            box.close();
+            w->activateWindow();
+            QTRY_VERIFY(w->isActiveWindow());
+        }
+        QTRY_COMPARE(focusName(), QStringLiteral("txtFirstName"));
+        QCoreApplication::processEvents(); // a message put off until the focus has moved
+        QStringList texts;
+        for (const ShownMessage& m : fx.messages.shown())
+            texts << m.text;
+        QCOMPARE(texts, QStringList{QStringLiteral("The character \"Ł\" cannot be stored in the client records. "
+                                                   "Please type it without it. Press Enter to continue.")});
+        QVERIFY(w->isVisible());
+    }
+
     void tabbingThroughWithoutChangesCountsNothing()
     {
         IntakeFixture fx({makeClient("Ada", "Stone", "1")});
@@ -342,6 +407,7 @@ private slots:
         QCOMPARE(fx.messages.last().text,
                  QStringLiteral("This client's information has been changed 3 times.\nNo "
                                 "further editing is permitted. Press Enter to continue."));
+        expectShownOverFullWindow(fx.messages.last(), *w);
         QVERIFY(w->fieldsLocked());
         QCOMPARE(w->findChild<QLabel*>("MsgPanel")->text(),
                  QStringLiteral("No further editing permitted. Press Enter to save and continue."));
@@ -357,6 +423,7 @@ private slots:
         const QByteArray before = fx.recordsBytes();
         auto w = open(true);
         QCOMPARE(fx.messages.last().title, QStringLiteral("Name Deleted"));
+        expectShownOverFullWindow(fx.messages.last(), *w);
         QCOMPARE(fx.messages.last().text, QStringLiteral("This client's name has been deleted.\nEditing this "
                                                          "information is no longer permitted."));
         QVERIFY(w->fieldsLocked());

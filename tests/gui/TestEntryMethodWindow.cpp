@@ -160,10 +160,15 @@ private slots:
                 typeKeys("1221");
                 cancelWindow(d);
             });
+        // Escape on a screen after client information asks before the typed
+        // client is thrown away.
+        if (cancelAt >= 1)
+            fx.messages.answer(QMessageBox::Yes);
         auto w = open();
         choose(*w, 1);
         QVERIFY(!w->isVisible());
         QCOMPARE(fx.messages.pendingDialogs(), 0);
+        QCOMPARE(fx.messages.pendingAnswers(), 0);
         QCOMPARE(fx.recordsBytes(), before);
         QCOMPARE(appState().clients().recordCount(), 2);
         QVERIFY(appState().clients().slot(3).isBlank());

@@ -65,6 +65,16 @@ private:
     }
 
     QPushButton* choice(int i) { return m_window->choices()->button(i); }
+
+    // Choice `i` has the focus, is the one highlighted and its help is shown.
+    void expectFocusShown(int i)
+    {
+        QCOMPARE(m_window->choices()->focusedChoice(), i);
+        for (int other = 0; other < m_window->choices()->count(); ++other)
+            QCOMPARE(panel(other)->palette().color(QPalette::Window), other == i ? kFocusCyan : kRestBlue);
+        QVERIFY(choice(i)->font().bold());
+        QCOMPARE(m_window->findChild<HelpLine*>()->text(), m_window->choices()->help(i));
+    }
     QFrame* panel(int i) { return m_window->choices()->panel(i); }
     QWidget* focused() { return QApplication::focusWidget(); }
 
@@ -148,8 +158,37 @@ private slots:
         QCOMPARE(list->item(0)->text(), QStringLiteral("1-Lee, Ann"));
         QCOMPARE(list->item(1)->text(), QStringLiteral("2-Mcdonald, Rob"));
         QCOMPARE(list->item(2)->text(), QStringLiteral("3-O'neil, Eva"));
-        // The names are rewritten in proper case in memory.
-        QCOMPARE(appState().clients().slot(2).trimmed(Field::LastName), QStringLiteral("Mcdonald"));
+        // Proper case is for the list: the client's record keeps its letters.
+        QCOMPARE(appState().clients().slot(2).trimmed(Field::LastName), QStringLiteral("mcDONALD"));
+        QCOMPARE(appState().clients().slot(2).trimmed(Field::FirstName), QStringLiteral("rOB"));
+    }
+
+    // A client edited through the main menu is stored with the name's
+    // letters as typed when only another field changed.
+    void editingAnotherFieldKeepsTheNameAsTyped()
+    {
+        startWith(clientRecords({{QStringLiteral("Ann"), QStringLiteral("Lee")},
+                                 {QStringLiteral("DeShawn"), QStringLiteral("McDonald")}}));
+        QCOMPARE(m_window->nameList()->item(1)->text(), QStringLiteral("2-Mcdonald, Deshawn"));
+        screens().clientInformation = [&](QWidget*) {
+            ClientTable& table = appState().clients();
+            table.slot(2).setValue(Field::Age, QStringLiteral("44"));
+            QVERIFY(table.storeOne(2).ok());
+            appState().continueFlag = false;
+        };
+        m_window->nameList()->setFocus(Qt::TabFocusReason);
+        m_window->nameList()->setCurrentRow(1);
+        QTest::keyClick(m_window->nameList(), Qt::Key_Return);
+        QTest::keyClick(choice(0), Qt::Key_Return);
+
+        QFile file(appState().recordsFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ClientRecord stored = ClientRecord::fromBytes(file.readAll().mid(kRecordLength, kRecordLength));
+        QCOMPARE(stored.trimmed(Field::Age), QStringLiteral("44"));
+        QCOMPARE(stored.trimmed(Field::LastName), QStringLiteral("McDonald"));
+        QCOMPARE(stored.trimmed(Field::FirstName), QStringLiteral("DeShawn"));
+        // The list built again after the path still shows proper case.
+        QCOMPARE(m_window->nameList()->item(1)->text(), QStringLiteral("2-Mcdonald, Deshawn"));
     }
 
     void selectingClientTwelveMakesItCurrent()
@@ -294,6 +333,19 @@ private slots:
         m_window->runChoice(MainMenuWindow::AddNewClient);
         QCOMPARE(opened, 0);
         QCOMPARE(msgs().last().title, QStringLiteral("Add New Client"));
+        // The disabled choice says why, under the mouse and as its tip.
+        const QString why = QStringLiteral("This data disk holds 51 clients, the most it can hold. Use "
+                                           "Options, Change Drive for new clients.");
+        QCOMPARE(m_window->choices()->help(1), why);
+        QCOMPARE(choice(1)->toolTip(), why);
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(choice(1), &enter);
+        QCOMPARE(m_window->findChild<HelpLine*>()->text(), why);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(choice(1), &leave);
+        const int focusedIndex = m_window->choices()->focusedChoice();
+        QVERIFY(focusedIndex >= 0);
+        expectFocusShown(focusedIndex);
     }
 
     void exitEndsTheProgram_data()
@@ -409,6 +461,36 @@ private slots:
         QCOMPARE(msgs().shown().size(), shownBefore + 1);
         QCOMPARE(msgs().shown().last().title, QStringLiteral("User Manual"));
         QVERIFY(msgs().shown().last().text.contains(QStringLiteral("is not in the program folder")));
+    }
+
+    // Wherever the focus lands on a choice after a window or a path, that
+    // choice is highlighted and its help shown (Enter would run it).
+    void theFocusedChoiceIsAlwaysShown()
+    {
+        startWith(numberedClients(2));
+        choice(1)->setFocus();
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(choice(1)));
+        m_window->findChild<HelpLine*>()->setText(QStringLiteral("old text"));
+
+        // A new-client path that is cancelled.
+        screens().entryMethod = [&](QWidget*) { appState().continueFlag = false; };
+        QTest::keyClick(choice(1), Qt::Key_Return);
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(choice(1)));
+        expectFocusShown(1);
+
+        // About, reached from the menu bar while the choice keeps the focus.
+        m_window->findChild<HelpLine*>()->setText(QStringLiteral("old text"));
+        msgs().onDialog(QStringLiteral("frmAbout"), [&](QDialog& dialog) {
+            QTRY_VERIFY(static_cast<AboutWindow&>(dialog).fadeDone());
+            QTest::keyClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::Key_Return);
+            // As the window system does when a dialog goes: its parent is
+            // active again, with the focus where it was.
+            m_window->activateWindow();
+            QTRY_VERIFY(m_window->isActiveWindow());
+        });
+        m_window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(choice(1)));
+        expectFocusShown(1);
     }
 
     void everyControlHasAnAccessibleNameAndTakesTheKeyboard()

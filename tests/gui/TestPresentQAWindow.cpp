@@ -6,6 +6,7 @@
 
 #include "records/Instructions.h"
 #include "testing/PresentQAWindow.h"
+#include "ui/Colours.h"
 #include "ui/HelpLine.h"
 #include "ui/ScriptedMessageService.h"
 
@@ -332,6 +333,9 @@ private slots:
         QCOMPARE(m_messages->last().text,
                  QStringLiteral("You have completed this part of the test. Press Enter to continue."));
         QCOMPARE(m_messages->last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // The client reads the note in the type of the items.
+        QVERIFY(window().clientFontPixels() > 0);
+        QCOMPARE(m_messages->last().font.pixelSize(), window().clientFontPixels());
         QVERIFY(window().instructionsShowing());
         QCOMPARE(instructions(), plain(instructionText(2)));
         QVERIFY(instructions().startsWith(QStringLiteral("Section 2")));
@@ -361,6 +365,11 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
         QCOMPARE(sounds().requested, QStringList{QStringLiteral("English/Q84.wav")});
         QCOMPARE(window().walk()->response(84), 2);
+        // The earlier answer (the second choice) is shown highlighted.
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(choicePanel(i)->palette().color(QPalette::Window), i == 1 ? kFocusCyan : kRestBlue);
+            QCOMPARE(choiceText(i)->font().bold(), i == 1);
+        }
 
         // Answering it again shows the note and the section 2 instructions again.
         m_messages->clearRecord();
@@ -383,6 +392,36 @@ private slots:
         QVERIFY(instructions().startsWith(QStringLiteral("Section 3")));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/Inst3.wav"));
         QCOMPARE(window().currentItem(), 107);
+    }
+
+    // The digits 1 to 5 answer with that choice, from the question or from
+    // any choice; a digit with no choice of its number does nothing.
+    void digitsChooseTheNumberedAnswer()
+    {
+        open(QStringLiteral("English"));
+        passFirstInstructions();
+        press(Qt::Key_5); // item 1 has two choices
+        QCOMPARE(window().currentItem(), 1);
+        QCOMPARE(window().walk()->response(1), 0);
+        QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
+        press(Qt::Key_2);
+        QCOMPARE(window().walk()->response(1), 2);
+        QCOMPARE(window().currentItem(), 2);
+        QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
+        advanceTo(kFiveChoiceItem);
+        press(Qt::Key_Down); // on choice 1, the digit still names its choice
+        QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
+        press(Qt::Key_5);
+        QCOMPARE(window().walk()->response(kFiveChoiceItem), 5);
+        QCOMPARE(window().currentItem(), kFiveChoiceItem + 1);
+        advanceTo(85);
+        press(Qt::Key_Return); // the section 2 instructions
+        QCOMPARE(window().currentItem(), 85);
+        press(Qt::Key_4);
+        QCOMPARE(window().walk()->response(85), 4);
+        // The arrows and Enter keep their work.
+        answer(3);
+        QCOMPARE(window().walk()->response(86), 3);
     }
 
     void goingBackFromItemOneBeeps()
@@ -436,6 +475,7 @@ private slots:
         QCOMPARE(m_messages->last().title, QStringLiteral("Presentation Note"));
         QCOMPARE(m_messages->last().text, QStringLiteral("You have completed the test. Thank you for your "
                                                          "participation.\n\nPress Enter to continue."));
+        QCOMPARE(m_messages->last().font.pixelSize(), window().clientFontPixels());
 
         AppState& state = appState();
         QVERIFY(state.continueFlag);

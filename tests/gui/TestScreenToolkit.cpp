@@ -3,6 +3,8 @@
 // field conventions, the input box and the secret-code check.
 #include "ShellTestSupport.h"
 
+#include "app/AppMain.h"
+
 #include "records/SecretCode.h"
 #include "ui/Colours.h"
 #include "ui/DataEntryFields.h"
@@ -12,6 +14,7 @@
 #include "ui/MenuChoicePanel.h"
 #include "ui/SecretCodeCheck.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -67,6 +70,34 @@ int boldCaptions(const MenuChoicePanel* panel)
     for (int i = 0; i < panel->count(); ++i)
         n += panel->button(i)->font().bold();
     return n;
+}
+
+// Every control of `window` lies wholly inside it at no less than the
+// height it asks for: nothing is cut at an edge.
+void expectShownWhole(QWidget& window)
+{
+    QTRY_VERIFY(window.isVisible());
+    const QRect inside = window.rect();
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow())
+            continue;
+        const QRect r(w->mapTo(&window, QPoint(0, 0)), w->size());
+        QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                                     .arg(w->objectName())
+                                                     .arg(r.x())
+                                                     .arg(r.y())
+                                                     .arg(r.width())
+                                                     .arg(r.height())
+                                                     .arg(inside.width())
+                                                     .arg(inside.height())));
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w))
+            continue;
+        const int needed = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        QVERIFY2(w->height() >= needed, qPrintable(QStringLiteral("%1 is %2 high of %3")
+                                                       .arg(w->objectName())
+                                                       .arg(w->height())
+                                                       .arg(needed)));
+    }
 }
 
 // Types `text` into the input box, confirms it with Enter twice (Enter in
@@ -401,6 +432,7 @@ private slots:
             help = dialog.findChild<QLabel*>(QStringLiteral("lblHelpMsg"))->text();
             QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("txtInput"))->echoMode(),
                      QLineEdit::Password);
+            expectShownWhole(dialog);
             typeCode(QStringLiteral("v"))(dialog);
         });
         QVERIFY(askSecretCode(nullptr, hashSecretCode(QStringLiteral("V"))));
@@ -461,6 +493,22 @@ private slots:
         QVERIFY(!askSecretCode(nullptr, QString()));
         QCOMPARE(scope.messages().last().title, QStringLiteral("Secret Code"));
         QVERIFY(scope.messages().dialogsRun().isEmpty());
+    }
+
+    // The program names itself without a display name, so that no window
+    // title gets the program's name added: each title is its caption. The
+    // check itself sees a display name when one is set (last: it stays).
+    void windowTitlesAreTheirCaptions()
+    {
+        setApplicationIdentity();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Veltrana"));
+        for (const char* caption : {"About TAV", "Entry Method", "Data Entry Error", "Client Report", "Veltrana"})
+            QCOMPARE(shownWindowTitle(QString::fromLatin1(caption)), QString::fromLatin1(caption));
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Veltrana"));
+        QCOMPARE(shownWindowTitle(QStringLiteral("About TAV")), QStringLiteral("About TAV \u2014 Veltrana"));
+        QCOMPARE(shownWindowTitle(QStringLiteral("Veltrana")), QStringLiteral("Veltrana"));
+        QGuiApplication::setApplicationDisplayName(QString());
+        QCOMPARE(shownWindowTitle(QStringLiteral("About TAV")), QStringLiteral("About TAV"));
     }
 
     void centerFormCentresOnTheScreen()

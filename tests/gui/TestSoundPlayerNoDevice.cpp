@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound player on a workstation without a sound server: it reports the
 // missing device, and everything asked of it afterwards is silent.
-#include "testing/SoundPlayer.h"
+#include "testing/SinkSoundPlayer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,7 +47,7 @@ private slots:
 
     void missingDeviceTurnsSoundOff()
     {
-        MediaSoundPlayer player;
+        SinkSoundPlayer player;
         QVERIFY(!player.open());
         QVERIFY(!player.open());                                          // asked again, the answer stays
         const QString wav = QFINDTESTDATA("TestSoundPlayerNoDevice.cpp"); // any existing file
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(requested, QStringList{QStringLiteral("/x/Inst0.wav")});
         SoundPlayer::setFactory({});
         auto real = SoundPlayer::create();
-        QVERIFY(dynamic_cast<MediaSoundPlayer*>(real.get()));
+        QVERIFY(dynamic_cast<SinkSoundPlayer*>(real.get()));
     }
 };
 

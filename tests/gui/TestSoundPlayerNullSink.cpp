@@ -2,11 +2,9 @@
 // The sound player against a real PulseAudio server with a null sink, started
 // by the test: files are opened and played, a new sound replaces the one
 // playing, and missing or broken files are silent.
-#include "testing/SoundPlayer.h"
+#include "SoundTestSupport.h"
+#include "testing/SinkSoundPlayer.h"
 
-#include <QDataStream>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,36 +12,14 @@ using namespace veltrana;
 
 namespace {
 
-// A mono 16-bit wave file of a quiet tone lasting `seconds`.
 void writeWave(const QString& path, double seconds)
 {
-    const int rate = 22050;
-    const int samples = int(rate * seconds);
-    QByteArray pcm;
-    QDataStream data(&pcm, QIODevice::WriteOnly);
-    data.setByteOrder(QDataStream::LittleEndian);
-    for (int i = 0; i < samples; ++i)
-        data << qint16((i / 25 % 2) ? 800 : -800);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + pcm.size());
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(pcm.size());
-    out.writeRawData(pcm.constData(), int(pcm.size()));
+    test::writeToneWave(path, seconds);
 }
 
 QStringList logLines(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return test::readLines(path);
 }
 
 } // namespace
@@ -53,7 +29,7 @@ class TestSoundPlayerNullSink : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QProcess m_server;
+    test::PrivatePulseServer m_server;
     QString m_log;
 
     QString file(const QString& name) const { return m_dir.filePath(name); }
@@ -61,24 +37,12 @@ class TestSoundPlayerNullSink : public QObject
 private slots:
     void initTestCase()
     {
-        const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (pulse.isEmpty())
-            QSKIP("pulseaudio is not installed");
-        // A private server: its own runtime folder, no other client.
-        const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
-        QVERIFY(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        qunsetenv("PULSE_SERVER");
+        QString why;
+        if (!m_server.available(&why))
+            QSKIP(qPrintable(why));
+        m_server.start(m_dir.path());
         m_log = file(QStringLiteral("sound.log"));
         qputenv("VELTRANA_SOUND_LOG", QFile::encodeName(m_log));
-        m_server.setProgram(pulse);
-        m_server.setArguments({QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                               QStringLiteral("--disallow-exit"), QStringLiteral("--log-target=stderr")});
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start();
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime + QStringLiteral("/pulse/native")), 20000);
 
         writeWave(file(QStringLiteral("long.wav")), 3.0);
         writeWave(file(QStringLiteral("short.wav")), 0.8);
@@ -87,14 +51,7 @@ private slots:
         broken.write("this is not a wave file");
     }
 
-    void cleanupTestCase()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(5000))
-                m_server.kill();
-        }
-    }
+    void cleanupTestCase() { m_server.stop(); }
 
     void init() { QFile::remove(m_log); }
 
@@ -108,7 +65,7 @@ private slots:
 
     void playsAFileThroughTheSink()
     {
-        MediaSoundPlayer player;
+        SinkSoundPlayer player;
         QVERIFY(player.open());
         player.play(file(QStringLiteral("short.wav")));
         QCOMPARE(player.currentFile(), file(QStringLiteral("short.wav")));
@@ -119,34 +76,49 @@ private slots:
 
     void newSoundStopsTheOnePlaying()
     {
-        MediaSoundPlayer player;
+        SinkSoundPlayer player;
         QVERIFY(player.open());
+        QSignalSpy started(&player, &SinkSoundPlayer::started);
+        QSignalSpy finished(&player, &SinkSoundPlayer::finished);
         player.play(file(QStringLiteral("long.wav")));
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).contains(QStringLiteral("playing ") + file("long.wav")),
-                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
         player.play(file(QStringLiteral("short.wav")));
         QCOMPARE(player.currentFile(), file(QStringLiteral("short.wav")));
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).contains(QStringLiteral("playing ") + file("short.wav")),
-                                 10000);
-        // The short sound ends well before the long one would have.
-        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 10000);
+        QCOMPARE(started.last().at(0).toString(), file(QStringLiteral("short.wav")));
+        // The long sound's stream has gone: one plays, not two.
+        QCOMPARE(test::PrivatePulseServer::streams().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished.first().at(0).toString(), file(QStringLiteral("short.wav")));
+        QVERIFY(!player.isPlaying());
     }
 
     void missingEmptyAndBrokenFilesAreSilent()
     {
-        MediaSoundPlayer player;
+        SinkSoundPlayer player;
         QVERIFY(player.open());
         player.play(file(QStringLiteral("long.wav")));
         QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
         // A missing file stops the sound playing and starts nothing.
+        QSignalSpy failed(&player, &SinkSoundPlayer::failed);
         player.play(file(QStringLiteral("missing.wav")));
         QVERIFY(!player.isPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(failed.first().at(0).toString(), file(QStringLiteral("missing.wav")));
         QVERIFY(player.currentFile().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).contains(QStringLiteral("missing ") + file("missing.wav")),
+                                 10000);
+        QVERIFY(!player.isPlaying());
         player.play(QString());
         QVERIFY(!player.isPlaying());
+        QVERIFY(player.currentFile().isEmpty());
 
+        // The sound thread logs the error before the window hears of it:
+        // what the window knows is waited for through the signal.
         player.play(file(QStringLiteral("broken.wav")));
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).last().startsWith(QStringLiteral("error ")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 10000);
+        QCOMPARE(failed.last().at(0).toString(), file(QStringLiteral("broken.wav")));
+        QVERIFY(logLines(m_log).last().startsWith(QStringLiteral("error ")));
         QVERIFY(player.currentFile().isEmpty());
         // The player still plays the next good file.
         player.play(file(QStringLiteral("short.wav")));
@@ -154,8 +126,95 @@ private slots:
                                  10000);
         const QStringList opened = logLines(m_log).filter(QStringLiteral("open "));
         QCOMPARE(opened, (QStringList{QStringLiteral("open ") + file("long.wav"),
+                                      QStringLiteral("open ") + file("missing.wav"),
                                       QStringLiteral("open ") + file("broken.wav"),
                                       QStringLiteral("open ") + file("short.wav")}));
+        // Only the good files reached the sink.
+        QCOMPARE(logLines(m_log).filter(QStringLiteral("playing ")),
+                 (QStringList{QStringLiteral("playing ") + file("long.wav"),
+                              QStringLiteral("playing ") + file("short.wav")}));
+    }
+
+    // Tab plays the same file again from its start; a sound left alone
+    // plays to its end and closes its stream.
+    void replayStartsAgainAndTheEndIsReported()
+    {
+        SinkSoundPlayer player;
+        QVERIFY(player.open());
+        QSignalSpy started(&player, &SinkSoundPlayer::started);
+        QSignalSpy finished(&player, &SinkSoundPlayer::finished);
+        // The long sound, so that the replay is surely still playing when
+        // its start is seen.
+        const QString replayed = file(QStringLiteral("long.wav"));
+        player.play(replayed);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
+        player.play(replayed);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 10000);
+        QVERIFY(player.isPlaying());
+        QCOMPARE(started.at(1).at(0).toString(), replayed);
+        QVERIFY(started.at(1).at(1).toLongLong() > started.at(0).at(1).toLongLong());
+        // Only the replay ends: the first sound was cut off.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished.first().at(0).toString(), replayed);
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(logLines(m_log).filter(QStringLiteral("playing ")).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(test::PrivatePulseServer::streams(), QStringList(), 10000);
+    }
+
+    // A file replaced on disk is read again, not played from memory.
+    void changedFileIsReadAgain()
+    {
+        const QString path = file(QStringLiteral("changing.wav"));
+        writeWave(path, 0.3);
+        SinkSoundPlayer player;
+        QVERIFY(player.open());
+        QSignalSpy started(&player, &SinkSoundPlayer::started);
+        QSignalSpy failed(&player, &SinkSoundPlayer::failed);
+        player.play(path);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
+        player.stop();
+        QFile replaced(path);
+        QVERIFY(replaced.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        replaced.write("this is no longer a wave file");
+        replaced.close();
+        player.play(path);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(started.size(), 1);
+        QVERIFY(player.currentFile().isEmpty());
+    }
+
+    // Stopping ends the stream on the server, not just the sound.
+    void stopClosesTheStream()
+    {
+        SinkSoundPlayer player;
+        QVERIFY(player.open());
+        QSignalSpy started(&player, &SinkSoundPlayer::started);
+        player.play(file(QStringLiteral("long.wav")));
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
+        QCOMPARE(test::PrivatePulseServer::streams().size(), 1);
+        player.stop();
+        QVERIFY(!player.isPlaying());
+        QVERIFY(player.currentFile().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(test::PrivatePulseServer::streams(), QStringList(), 10000);
+    }
+
+    // The window closes while sounds change: the player goes with requests
+    // and stopped streams still on their way, and nothing is freed twice.
+    void closesWhileSoundsChange()
+    {
+        for (int round = 0; round < 10; ++round) {
+            auto player = std::make_unique<SinkSoundPlayer>();
+            QVERIFY(player->open());
+            QSignalSpy started(player.get(), &SinkSoundPlayer::started);
+            player->play(file(QStringLiteral("long.wav")));
+            QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
+            player->play(file(QStringLiteral("short.wav")));
+            if (round % 2)
+                QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 10000);
+            player->stop();
+            player.reset();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(test::PrivatePulseServer::streams(), QStringList(), 10000);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "app/DataFolderSelection.h"
 #include "app/DriveSelectWindow.h"
 #include "app/MainMenuWindow.h"
+#include "app/ScreenRouter.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "records/ProgramFolder.h"
@@ -285,6 +286,34 @@ private slots:
         QCOMPARE(Settings(program->path()).filePath(), second->path());
     }
 
+    // An interrupted test of the data folder is offered before the main
+    // menu shows, and again for the folder Change Drive moves to.
+    void unfinishedTestsAreOfferedBeforeTheMenuAndAfterChangeDrive()
+    {
+        ShellTestScope scope;
+        auto program = makeShellProgramDir();
+        auto first = makeShellDataDir(QStringLiteral("datadisk"), numberedClients(3));
+        auto second = makeShellDataDir(QStringLiteral("otherdisk"), numberedClients(1));
+        setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), first->path());
+        appState().setProgramFolder(program->path());
+        MainMenuWindow window(appState());
+        QStringList offeredFor;
+        QList<bool> menuShown;
+        const ScreenRouter::Open saved = screens().unfinishedTest;
+        screens().unfinishedTest = [&](QWidget*) {
+            offeredFor << appState().dataFolder();
+            menuShown << window.isVisible();
+        };
+        const bool started = start(window);
+        scope.messages().onDialog(QStringLiteral("frmDriveSelect"), chooseFolder(second->path()));
+        window.changeDrive();
+        screens().unfinishedTest = saved;
+
+        QVERIFY(started);
+        QCOMPARE(offeredFor, (QStringList{first->path(), second->path()}));
+        QCOMPARE(menuShown.first(), false);
+    }
+
     void changeDriveAnsweredNoKeepsTheOldFolder_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -342,6 +371,40 @@ private slots:
                  QStringLiteral("Reload of original data disk failed, aborting Program"));
         QCOMPARE(scope.messages().last().icon, QMessageBox::Critical);
         QCOMPARE(exits.count(), 1);
+    }
+
+    // The folder in use is gone and the one chosen holds no test
+    // information: "Yes" to trying another drive offers the choice again,
+    // and the next good folder is used.
+    void changeDriveYesTriesAnotherDrive()
+    {
+        ShellTestScope scope;
+        auto program = makeShellProgramDir();
+        auto first = makeShellDataDir(QStringLiteral("datadisk"), numberedClients(1));
+        auto second = makeShellDataDir(QStringLiteral("otherdisk"),
+                                       clientRecords({{QStringLiteral("ann"), QStringLiteral("LEE")}}));
+        QTemporaryDir empty;
+        setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), first->path());
+        appState().setProgramFolder(program->path());
+        MainMenuWindow window(appState());
+        QVERIFY(start(window));
+        QSignalSpy exits(&window, &MainMenuWindow::exitRequested);
+
+        QVERIFY(QDir(first->path()).removeRecursively());
+        scope.messages().onDialog(QStringLiteral("frmDriveSelect"), chooseFolder(empty.path()));
+        scope.messages().answer(QMessageBox::Yes); // try another drive?
+        scope.messages().onDialog(QStringLiteral("frmDriveSelect"), chooseFolder(second->path()));
+        window.changeDrive();
+        QCOMPARE(scope.messages().dialogsRun(),
+                 (QStringList{QStringLiteral("frmDriveSelect"), QStringLiteral("frmDriveSelect")}));
+        QCOMPARE(scope.messages().shown().size(), 1);
+        QCOMPARE(scope.messages().shown().first().text,
+                 DataFolderSelection::noTestInformationText(empty.path()));
+        QCOMPARE(exits.count(), 0);
+        QCOMPARE(appState().dataFolder(), second->path());
+        QCOMPARE(window.nameList()->count(), 1);
+        QCOMPARE(Settings(program->path()).filePath(), second->path());
+        QVERIFY(window.isVisible());
     }
 
     void driveDialogHelpAndBrowse()

@@ -57,6 +57,7 @@ private slots:
     void missingReportFileStopsBeforePrinting();
     void selectionWindowPrintsClientsTwoAndFive();
     void selectionWindowWithNothingSelected();
+    void selectionWindowPrintsOnlyTheClickedClient();
 };
 
 void TestSupervisorBatchPrint::tempCopiesFollowTheOrderOfPrinting()
@@ -207,11 +208,15 @@ void TestSupervisorBatchPrint::selectionWindowPrintsClientsTwoAndFive()
     QCOMPARE(test::focusedName(), QStringLiteral("lbNameDisplay"));
     QCOMPARE(w.findChild<HelpLine*>()->text(),
              QStringLiteral("Use up or down arrow keys or mouse to select client."));
-    QVERIFY(list->item(0)->isSelected());
-    QVERIFY(w.choices()->isChoiceEnabled(0));
-
-    test::press(Qt::Key_Space); // unselect client 1
+    // Nothing is selected at first; the first name has the keyboard's place.
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(list->currentRow(), 0);
     QVERIFY(!w.choices()->isChoiceEnabled(0));
+    // The frame's caption is bold while the list has the focus, the names not.
+    QVERIFY(w.findChild<QWidget*>(QStringLiteral("fraClient"))->font().bold());
+    QVERIFY(!QFontInfo(list->font()).bold());
+    QVERIFY(!QFontInfo(list->item(0)->font()).bold());
+
     test::press(Qt::Key_Down);
     test::press(Qt::Key_Space); // client 2
     test::press(Qt::Key_Down);
@@ -241,7 +246,7 @@ void TestSupervisorBatchPrint::selectionWindowWithNothingSelected()
     PrintSelectedWindow w(appState());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    test::press(Qt::Key_Space); // client 1 unselected: nothing is selected
+    QVERIFY(w.list()->selectedItems().isEmpty());
     // "Print Selected" cannot be pressed; "Return to Main Menu" closes.
     QVERIFY(!w.choices()->isChoiceEnabled(0));
     w.choices()->button(0)->click();
@@ -252,6 +257,32 @@ void TestSupervisorBatchPrint::selectionWindowWithNothingSelected()
     QVERIFY(!w.isVisible());
     QVERIFY(QDir(pdfDir.path()).entryList(QDir::Files).isEmpty());
     QVERIFY(!QFile::exists(BatchPrintRun::tempPath(fx.programFolder(), 1)));
+}
+
+// A click on client 3 and "Print Selected" prints client 3 and no other.
+void TestSupervisorBatchPrint::selectionWindowPrintsOnlyTheClickedClient()
+{
+    test::SupervisorFixture fx(fiveClients());
+    QTemporaryDir pdfDir;
+    qputenv("VELTRANA_PRINT_PDF_DIR", pdfDir.path().toLocal8Bit());
+    PrintSelectedWindow w(appState());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QListWidget* list = w.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(2)).center());
+    QCOMPARE(list->selectedItems().size(), 1);
+    QVERIFY(list->item(2)->isSelected());
+    QVERIFY(w.choices()->isChoiceEnabled(0));
+    QTest::mouseClick(w.choices()->button(0), Qt::LeftButton);
+    qunsetenv("VELTRANA_PRINT_PDF_DIR");
+
+    QVERIFY(!w.isVisible());
+    const QString program = fx.programFolder();
+    QVERIFY(test::readAll(BatchPrintRun::tempPath(program, 1)).contains("Dunn"));
+    QVERIFY(!QFile::exists(BatchPrintRun::tempPath(program, 2)));
+    QCOMPARE(QDir(pdfDir.path()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(appState().clients().currentClient(), 3);
 }
 
 QTEST_MAIN(TestSupervisorBatchPrint)

@@ -38,7 +38,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The PDF never replaces the page it is made from.
+    if (QFileInfo(output).canonicalFilePath() == input.canonicalFilePath() ||
+        QFileInfo(output).absoluteFilePath() == input.absoluteFilePath()) {
+        err << "veltrana-pdf: the PDF " << output
+            << " could not be written: it would replace the page itself\n";
+        return 1;
+    }
+
     QWebEnginePage page;
+    ReportPdf::lockDown(page);
     int exitCode = 1;
     QObject::connect(&page, &QWebEnginePage::loadFinished, &app, [&](bool ok) {
         if (!ok) {
@@ -46,12 +55,12 @@ int main(int argc, char** argv)
             app.exit(1);
             return;
         }
-        ReportPdf::start(page, output);
-    });
-    QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &app, [&](const QString&, bool success) {
-        if (!success)
-            err << "veltrana-pdf: the PDF " << output << " could not be written\n";
-        app.exit(success ? 0 : 1);
+        ReportPdf::save(page, output, [&](const veltrana::FileResult& result) {
+            if (!result.ok())
+                err << "veltrana-pdf: the PDF " << output << " could not be written: " << result.message
+                    << "\n";
+            app.exit(result.ok() ? 0 : 1);
+        });
     });
     QTimer::singleShot(60000, &app, [&] {
         err << "veltrana-pdf: timed out writing " << output << "\n";

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/reportview/ReportPdf.h"
 
+#include "records/SafeFile.h"
+
 #include <QLocale>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include <unistd.h>
 
@@ -15,7 +20,12 @@ namespace veltrana {
 QPageLayout ReportPdf::pageLayout()
 {
     const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
+    return pageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait);
+}
+
+QPageLayout ReportPdf::pageLayout(const QPageSize& pageSize, QPageLayout::Orientation orientation)
+{
+    return QPageLayout(pageSize.isValid() ? pageSize : pageLayout().pageSize(), orientation,
                        QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
 }
 
@@ -37,9 +47,53 @@ void ReportPdf::keepPageBreaks(QWebEnginePage& page)
     page.scripts().insert(script);
 }
 
-void ReportPdf::start(QWebEnginePage& page, const QString& filePath)
+void ReportPdf::save(QWebEnginePage& page, const QString& filePath,
+                     std::function<void(const FileResult&)> done)
 {
-    page.printToPdf(filePath, pageLayout());
+    page.printToPdf(
+        [filePath, done = std::move(done)](const QByteArray& pdf) {
+            if (pdf.isEmpty()) {
+                done(FileResult::failure(
+                    FileError::Other, QStringLiteral("The web engine could not make a PDF of the report.")));
+                return;
+            }
+            // A report holds client data: a new PDF is for its owner only.
+            done(replaceFileAtomically(filePath, pdf, 0600));
+        },
+        pageLayout());
+}
+
+namespace {
+
+// Lets a report page load local files and inline data only.
+class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme != QLatin1String("file") && scheme != QLatin1String("data"))
+            info.block(true);
+    }
+};
+
+} // namespace
+
+void ReportPdf::lockDown(QWebEnginePage& page)
+{
+    QWebEngineSettings* settings = page.settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+    page.setUrlRequestInterceptor(new LocalOnlyInterceptor(&page));
 }
 
 void ReportPdf::prepareWebEngineEnvironment()

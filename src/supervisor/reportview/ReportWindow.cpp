@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/reportview/ReportWindow.h"
 
+#include "records/ExportTarget.h"
 #include "records/ProgramFolder.h"
 #include "supervisor/reportview/ReportPdf.h"
 #include "ui/FieldHelpers.h"
 #include "ui/MessageService.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -38,8 +43,22 @@ ReportWindow::ReportWindow(const QString& programFolder, const QString& clientNa
 
     m_frameAll = new QFrame(this);
     m_frameAll->setObjectName(QStringLiteral("frameAll"));
-    m_web = new QWebEngineView(m_frameAll);
+    // The page sits in a thin frame that shows, in the focus colour, when
+    // the page has the keyboard.
+    m_frameWeb = new QFrame(m_frameAll);
+    m_frameWeb->setObjectName(QStringLiteral("frameWeb"));
+    m_frameWeb->setAutoFillBackground(true);
+    auto* webLayout = new QVBoxLayout(m_frameWeb);
+    webLayout->setContentsMargins(3, 3, 3, 3);
+    m_web = new QWebEngineView(m_frameWeb);
     m_web->setObjectName(QStringLiteral("Web1"));
+    ReportPdf::lockDown(*m_web->page());
+    m_web->setFocusPolicy(Qt::StrongFocus);
+    webLayout->addWidget(m_web);
+    showPageFocus(false);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        showPageFocus(now && (now == m_web || m_web->isAncestorOf(now)));
+    });
     ReportPdf::keepPageBreaks(*m_web->page());
 
     m_cmdPrint = new QPushButton(QStringLiteral("Print Report"), m_frameAll);
@@ -58,11 +77,17 @@ ReportWindow::ReportWindow(const QString& programFolder, const QString& clientNa
     buttons->addWidget(m_cmdClose);
     buttons->addStretch();
     auto* frameLayout = new QVBoxLayout(m_frameAll);
-    frameLayout->addWidget(m_web, 1);
+    frameLayout->addWidget(m_frameWeb, 1);
     frameLayout->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_frameAll);
     resize(900, 700);
+
+    // Escape closes the window also while the page has the keyboard (the web
+    // engine keeps the keys it is given).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &ReportWindow::reject);
 
     connect(m_cmdPrint, &QPushButton::clicked, this, &ReportWindow::printReport);
     connect(m_cmdSavePdf, &QPushButton::clicked, this, &ReportWindow::saveAsPdf);
@@ -71,6 +96,14 @@ ReportWindow::ReportWindow(const QString& programFolder, const QString& clientNa
     connect(m_web, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_loaded = ok;
         ShowNormalPointer();
+        // The page takes the keyboard: arrows, Page Down, Home and End scroll
+        // it, Tab goes on to the buttons.
+        if (ok)
+            m_web->setFocus(Qt::OtherFocusReason);
+        // "Print Report" pressed while the page was still loading.
+        if (ok && m_printPending)
+            QTimer::singleShot(0, this, &ReportWindow::printReport);
+        m_printPending = false;
         if (!ok)
             messages().stop(this, kTitle,
                             QStringLiteral("The report page %1 could not be shown.")
@@ -83,18 +116,15 @@ ReportWindow::ReportWindow(const QString& programFolder, const QString& clientNa
             messages().stop(this, kTitle, QStringLiteral("The report could not be printed."));
         emit printFinished(ok);
     });
-    connect(m_web->page(), &QWebEnginePage::pdfPrintingFinished, this, [this](const QString& path, bool ok) {
+    // "Print to File" from the print dialog ends like any print.
+    connect(m_web->page(), &QWebEnginePage::pdfPrintingFinished, this, [this](const QString&, bool ok) {
+        if (!m_printingToFile)
+            return;
+        m_printingToFile = false;
         setBusy(false);
-        if (ok)
-            messages().information(
-                this, QStringLiteral("Save as PDF"),
-                QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(path)));
-        else
-            messages().stop(this, QStringLiteral("Save as PDF"),
-                            QStringLiteral("The report could not be saved as %1.\n"
-                                           "Check that the folder exists and can be written.")
-                                .arg(QDir::toNativeSeparators(path)));
-        emit pdfFinished(path, ok);
+        if (!ok)
+            messages().stop(this, kTitle, QStringLiteral("The report could not be printed."));
+        emit printFinished(ok);
     });
 }
 
@@ -120,7 +150,14 @@ void ReportWindow::showEvent(QShowEvent* event)
         return;
     }
     m_web->load(QUrl::fromLocalFile(QFileInfo(pagePath()).absoluteFilePath()));
-    m_cmdClose->setFocus();
+    m_web->setFocus(Qt::OtherFocusReason);
+}
+
+void ReportWindow::showPageFocus(bool focused)
+{
+    QPalette palette = m_frameWeb->palette();
+    palette.setColor(QPalette::Window, focused ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
+    m_frameWeb->setPalette(palette);
 }
 
 void ReportWindow::setBusy(bool busy)
@@ -136,16 +173,35 @@ void ReportWindow::setBusy(bool busy)
 
 void ReportWindow::printReport()
 {
+    if (!m_loaded && !m_busy) {
+        m_printPending = true;
+        return;
+    }
     if (m_busy || !m_loaded)
         return;
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setDocName(m_clientName.isEmpty() ? kTitle : kTitle + QStringLiteral(" - ") + m_clientName);
+    m_printer->setPageLayout(ReportPdf::pageLayout());
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     dialog.setWindowTitle(QStringLiteral("Print Report"));
     if (messages().runModal(dialog) != QDialog::Accepted)
         return;
+
+    // The page is laid out on the paper chosen in the dialog with the margins
+    // of "Save as PDF". The web engine draws its page image from the paper's
+    // corner, so the printer must not add its own margins on top.
+    const QPageLayout chosen = m_printer->pageLayout();
+    const QPageLayout layout = ReportPdf::pageLayout(chosen.pageSize(), chosen.orientation());
     setBusy(true);
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
+        // "Print to File": the same PDF as "Save as PDF", text kept.
+        m_printingToFile = true;
+        m_web->page()->printToPdf(m_printer->outputFileName(), layout, m_printer->pageRanges());
+        return;
+    }
+    m_printer->setFullPage(true);
+    m_printer->setPageLayout(layout);
     m_web->print(m_printer.get());
 }
 
@@ -164,8 +220,32 @@ void ReportWindow::saveAsPdf()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
+    const QString refusal = ownFileRefusal(path, {m_programFolder});
+    if (!refusal.isEmpty()) {
+        messages().stop(this, QStringLiteral("Save as PDF"), refusal);
+        return;
+    }
     setBusy(true);
-    ReportPdf::start(*m_web->page(), path);
+    QPointer<ReportWindow> self(this);
+    ReportPdf::save(*m_web->page(), path, [self, path](const FileResult& result) {
+        if (!self)
+            return;
+        self->pdfSaved(path, result);
+    });
+}
+
+void ReportWindow::pdfSaved(const QString& path, const FileResult& result)
+{
+    setBusy(false);
+    if (result.ok())
+        messages().information(
+            this, QStringLiteral("Save as PDF"),
+            QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(path)));
+    else
+        messages().stop(this, QStringLiteral("Save as PDF"),
+                        QStringLiteral("The report could not be saved as %1.\n%2")
+                            .arg(QDir::toNativeSeparators(path), result.message));
+    emit pdfFinished(path, result.ok());
 }
 
 } // namespace veltrana

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/FileResult.h"
 #include "ui/ScreenWindow.h"
 
 #include <QString>
@@ -47,11 +48,14 @@ protected:
 private:
     void printReport();
     void saveAsPdf();
+    void pdfSaved(const QString& path, const FileResult& result);
     void setBusy(bool busy);
+    void showPageFocus(bool focused);
 
     QString m_programFolder;
     QString m_clientName;
     QFrame* m_frameAll;
+    QFrame* m_frameWeb;
     QWebEngineView* m_web;
     QPushButton* m_cmdPrint;
     QPushButton* m_cmdSavePdf;
@@ -60,6 +64,8 @@ private:
     bool m_navigated = false;
     bool m_loaded = false;
     bool m_busy = false;
+    bool m_printingToFile = false;
+    bool m_printPending = false;
 };
 
 } // namespace veltrana

@@ -86,30 +86,41 @@ cleanup() {
     if [ -n "${KEEP_WORK:-}" ]; then echo "$E2E_NAME: files kept in $WORK"; else rm -rf "$WORK"; fi
 }
 
-# free_display FIRST [LAST]: prints ":N" for the first display number N from
-# FIRST on (up to LAST when given) that has neither a lock file nor a socket,
-# so that scripts running side by side each get their own X server. Prints
-# nothing when every number up to LAST is taken.
-free_display() {
-    local n=$1 last=${2:-}
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
-        n=$((n + 1))
-        if [ -n "$last" ] && [ "$n" -gt "$last" ]; then return 0; fi
-    done
-    echo ":$n"
-}
-
-# start_xvfb DISPLAY SIZE [LOG]: starts Xvfb on DISPLAY with one screen of
-# SIZE (WIDTHxHEIGHTxDEPTH), its output to LOG (default: none), exports
-# DISPLAY and waits up to 5 s for the server to answer. It does not fail when
-# the server is slow: the window waits that follow are long.
+# start_xvfb SIZE [LOG]: starts an X server with one screen of SIZE
+# (WIDTHxHEIGHTxDEPTH) on a display number that the server itself takes as
+# free (-displayfd: taking it is atomic, so scripts running side by side never
+# meet), its output to LOG (default: WORK/xvfb.log, or none without WORK),
+# exports DISPLAY and waits up to 20 s for the server to answer. Ends the
+# script with a clear message, and the server's log, when the server does not
+# start.
 start_xvfb() {
-    Xvfb "$1" -screen 0 "$2" -nolisten tcp >"${3:-/dev/null}" 2>&1 &
+    local size=$1 log=${2:-} number_file number="" _
+    [ -n "$log" ] || log="${WORK:+$WORK/xvfb.log}"
+    [ -n "$log" ] || log=/dev/null
+    number_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
     XVFB_PID=$!
-    export DISPLAY="$1"
-    local _
-    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-    return 0
+    for _ in $(seq 200); do
+        number="$(head -n 1 "$number_file")"
+        [ -n "$number" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    rm -f "$number_file"
+    if [ -z "$number" ]; then
+        echo "$E2E_NAME: FAILED: the X server (Xvfb) did not start" >&2
+        [ "$log" != /dev/null ] && tail -n 20 "$log" >&2
+        exit 1
+    fi
+    export DISPLAY=":$number"
+    for _ in $(seq 200); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$E2E_NAME: FAILED: the X server on $DISPLAY does not answer" >&2
+    [ "$log" != /dev/null ] && tail -n 20 "$log" >&2
+    exit 1
 }
 
 # A runtime folder of this run's own (the sound server puts its socket there).

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QString>
+
+namespace veltrana {
+
+// The samples of a PCM wave file, in the form an audio sink takes them.
+struct WaveSound
+{
+    QAudioFormat format;
+    QByteArray samples; // whole frames only; empty for a silent file
+};
+
+// Reads a RIFF WAVE file of integer PCM (8, 16 or 32 bits) or 32-bit float
+// samples, any rate from 1000 to 384000 Hz and 1 to 8 channels. False with
+// `error` set when the bytes are not such a file. A data chunk that runs past
+// the end of a cut-off file keeps the whole frames that are there.
+bool parseWave(const QByteArray& bytes, WaveSound* sound, QString* error);
+
+// parseWave on the contents of `path`; files over 64 MB are refused.
+bool readWaveFile(const QString& path, WaveSound* sound, QString* error);
+
+} // namespace veltrana
