@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -82,7 +83,7 @@ AboutWindow::AboutWindow(bool splash, QWidget* parent) : ScreenWindow(parent), m
     m_okPanel->setFrameShape(QFrame::Panel);
     m_okPanel->setFrameShadow(QFrame::Raised);
     m_okPanel->setAutoFillBackground(true);
-    auto* okLayout = new QVBoxLayout(m_okPanel);
+    auto* okLayout = new QHBoxLayout(m_okPanel);
     okLayout->setContentsMargins(6, 6, 6, 6);
     m_ok = new QPushButton(QStringLiteral("OK"), m_okPanel);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
@@ -93,6 +94,17 @@ AboutWindow::AboutWindow(bool splash, QWidget* parent) : ScreenWindow(parent), m
     m_ok->installEventFilter(this);
     okLayout->addWidget(m_ok);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    // What each report section means, in the manual of the program folder.
+    m_manual = new QPushButton(QStringLiteral("User &Manual"), m_okPanel);
+    m_manual->setObjectName(QStringLiteral("cmdManual"));
+    m_manual->setAccessibleName(QStringLiteral("User Manual"));
+    m_manual->setToolTip(QStringLiteral("Open the TAV User Manual"));
+    m_manual->setAutoDefault(false);
+    m_manual->setMinimumSize(120, m_ok->minimumHeight());
+    m_manual->installEventFilter(this);
+    okLayout->addWidget(m_manual);
+    connect(m_manual, &QPushButton::clicked, this, [this] { emit manualRequested(m_manualPath); });
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -186,10 +198,10 @@ void AboutWindow::resizeEvent(QResizeEvent* event)
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ok && event->type() == QEvent::KeyPress) {
+    if ((watched == m_ok || watched == m_manual) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_ok->click();
+            static_cast<QPushButton*>(watched)->click();
             return true;
         }
     }

@@ -40,9 +40,14 @@ public:
     int stripTwips(int index) const { return m_stripTwips.value(index); }
 
     QPushButton* okButton() const { return m_ok; }
+    // The user manual that the "User Manual" button of the About box opens.
+    void setManualPath(const QString& path) { m_manualPath = path; }
+    QPushButton* manualButton() const { return m_manual; }
 
 signals:
     void fadeFinished();
+    // The "User Manual" button was pressed; `path` is the manual's file.
+    void manualRequested(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,6 +69,8 @@ private:
     QLabel* m_initializing;
     QFrame* m_okPanel;
     QPushButton* m_ok;
+    QPushButton* m_manual;
+    QString m_manualPath;
     QTimer* m_timer;
 };
 

@@ -5,6 +5,7 @@
 #include "DataFolderSelection.h"
 #include "ScreenRouter.h"
 #include "records/FieldChecks.h"
+#include "report/ReportContent.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
 #include "ui/HelpLine.h"
@@ -14,7 +15,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -22,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace veltrana {
@@ -392,6 +397,20 @@ void MainMenuWindow::showAbout()
 {
     AboutWindow about(false, this);
     about.setFadeInterval(m_aboutFadeMs);
+    about.setManualPath(QDir(m_state.programFolder()).filePath(QLatin1String(report::kUserManualFile)));
+    connect(&about, &AboutWindow::manualRequested, this, [this, &about](const QString& path) {
+        if (!QFileInfo::exists(path)) {
+            messages().exclamation(&about, QStringLiteral("User Manual"),
+                                   QStringLiteral("The user manual %1 is not in the program folder.")
+                                       .arg(QDir::toNativeSeparators(path)));
+            return;
+        }
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            messages().exclamation(&about, QStringLiteral("User Manual"),
+                                   QStringLiteral("No program could be found to show %1. Open it in a web "
+                                                  "browser.")
+                                       .arg(QDir::toNativeSeparators(path)));
+    });
     messages().runModal(about);
     activate();
 }

@@ -113,7 +113,8 @@ int runReport(const QStringList& args, Io& io)
         return kExitFailure;
     }
     QString error;
-    if (!copyReportStyleSheet(programFolder, reportsFolder, &error)) {
+    if (!copyReportStyleSheet(programFolder, reportsFolder, &error) ||
+        !copyUserManual(programFolder, reportsFolder, &error)) {
         io.err << "veltrana-cli report: " << error << "\n";
         return kExitFailure;
     }

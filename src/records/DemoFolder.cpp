@@ -24,19 +24,19 @@ struct DemoProfile
     const char16_t* first;
     const char16_t* last;
     char middle;
-    int gender;    // 1 male, 2 female, 0 not given
-    int age;       // at the test date
-    int education; // 1 8th grade or less .. 5 college graduate
-    int marital;   // 0 not given, 1 single .. 5 widowed
-    double alcohol;  // share of the alcohol statements admitted
-    double drugs;    // share of the drug statements admitted
-    double driving;  // share of the risky driving statements admitted
-    double stress;   // 0 calm .. 1 strained
-    int denials;     // small faults denied (of 24)
-    int criteria;    // substance use disorder criteria met, 0..11
-    bool drugSide;   // criteria met through the drug statements
-    int skipped;     // stress items left unanswered (5 or more: not scoreable)
-    bool yesSayer;   // answers True to nearly every statement of section 1
+    int gender;     // 1 male, 2 female, 0 not given
+    int age;        // at the test date
+    int education;  // 1 8th grade or less .. 5 college graduate
+    int marital;    // 0 not given, 1 single .. 5 widowed
+    double alcohol; // share of the alcohol statements admitted
+    double drugs;   // share of the drug statements admitted
+    double driving; // share of the risky driving statements admitted
+    double stress;  // 0 calm .. 1 strained
+    int denials;    // small faults denied (of 24)
+    int criteria;   // substance use disorder criteria met, 0..11
+    bool drugSide;  // criteria met through the drug statements
+    int skipped;    // stress items left unanswered (5 or more: not scoreable)
+    bool yesSayer;  // answers True to nearly every statement of section 1
     bool nameDeleted;
 };
 
@@ -90,8 +90,8 @@ struct Criterion
     int drugDeny;
 };
 constexpr Criterion kCriteria[] = {
-    {48, 2, 50, 2},   {109, 4, 0, 0},  {17, 2, 54, 2}, {111, 4, 47, 2}, {22, 2, 113, 4}, {119, 4, 27, 2},
-    {32, 2, 0, 0},    {120, 4, 0, 0},  {35, 2, 63, 2}, {108, 4, 41, 2}, {0, 0, 112, 4},
+    {48, 2, 50, 2}, {109, 4, 0, 0}, {17, 2, 54, 2}, {111, 4, 47, 2}, {22, 2, 113, 4}, {119, 4, 27, 2},
+    {32, 2, 0, 0},  {120, 4, 0, 0}, {35, 2, 63, 2}, {108, 4, 41, 2}, {0, 0, 112, 4},
 };
 
 class Dice
@@ -261,7 +261,8 @@ QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const
         const bool school = dice.chance(risk * 0.8);
         r.setValue(Field::DUISchools, QString::number(school ? 1 : 2));
         r.setValue(Field::NumDUISchools, school ? QString::number(dice.between(1, 3)) : QStringLiteral("0"));
-        r.setValue(Field::LifetimeDUI, QString::number(1 + static_cast<int>(who.alcohol * dice.between(0, 4))));
+        r.setValue(Field::LifetimeDUI,
+                   QString::number(1 + static_cast<int>(who.alcohol * dice.between(0, 4))));
         r.setValue(Field::ALCArrests, QString::fromLatin1(dice.pick(kSmallCount)));
         r.setValue(Field::DUIReduced, QString::fromLatin1(dice.pick(kSmallCount)));
         r.setValue(Field::Past5ALC, QString::number(static_cast<int>(who.alcohol * dice.between(0, 3))));

@@ -40,7 +40,8 @@ std::array<QString, kInstructionCount> englishTexts()
               "be highlighted before you press the Enter key.  To hear a question again, press ",
               "the Tab key."}),
         join({"In this inventory, the words alcohol and drinking mean beer, wine and other liquor.  ",
-              kEnglishOneDrink, "  The word drugs means prescription and non-prescription drugs, for example ",
+              kEnglishOneDrink,
+              "  The word drugs means prescription and non-prescription drugs, for example ",
               "marijuana, cocaine, crack, amphetamines, barbiturates and heroin."}),
         join({"If you have a question at any time, ask the testing supervisor for help.  ",
               "Press the Enter key to begin."}),
@@ -96,7 +97,8 @@ std::array<QString, kInstructionCount> spanishTexts()
               "respuesta que usted quiere debe estar iluminada antes de oprimir la tecla «Enter».  ",
               "Para escuchar una pregunta otra vez, oprima la tecla «Tab»."}),
         join({"En este cuestionario, las palabras alcohol y beber quieren decir cerveza, vino y otros ",
-              "licores.  ", kSpanishOneDrink, "  La palabra drogas quiere decir drogas con receta médica y sin receta, por ",
+              "licores.  ", kSpanishOneDrink,
+              "  La palabra drogas quiere decir drogas con receta médica y sin receta, por ",
               "ejemplo marihuana, cocaína, crack, anfetaminas, barbitúricos y heroína."}),
         join({"Si tiene alguna pregunta, pida ayuda a la persona que supervisa la prueba.  ",
               "Oprima la tecla «Enter» para comenzar."}),
@@ -121,10 +123,10 @@ std::array<QString, kInstructionCount> spanishTexts()
         QStringLiteral("2. A veces") + kCrLf + indent12 + QStringLiteral("3. Seguido o a menudo") + kCrLf +
         indent12 + QStringLiteral("4. Muy seguido o muy a menudo");
 
-    const QString section3 = join(
-        {"Las frases de esta sección describen a su persona o sus circunstancias.  Ilumine el ",
-         "número de la respuesta (1, 2, 3 o 4) que sea correcta para usted y oprima la tecla ", "«Enter».  ",
-         kSpanishOneDrink});
+    const QString section3 =
+        join({"Las frases de esta sección describen a su persona o sus circunstancias.  Ilumine el ",
+              "número de la respuesta (1, 2, 3 o 4) que sea correcta para usted y oprima la tecla ",
+              "«Enter».  ", kSpanishOneDrink});
 
     return {general, section1, section2, section3};
 }

@@ -179,6 +179,11 @@ std::optional<QString> buildHtmlReport(const ReportInput& input, QString* error)
     if (truthfulnessInvalid(score))
         page += QLatin1String("<P class='cssStandardParagraph'>") + severityCaution() + QLatin1String("</p>");
 
+    // Every page ends with the footer, so that a page read on its own still
+    // says what the norms are.
+    const QString footer =
+        QLatin1String("<div class='copyright'>") + footerHtml(input.normsNote, false) + kCloseDiv;
+    page += footer;
     page += kPageBreak + pageHeader(QStringLiteral("-2-"));
     page += heading(QStringLiteral("ATTAINED SCALE SCORES"), kSubHeadingStyle);
     page += QLatin1String("<P class='cssStandardParagraph' style='margin-top:10pt;margin-bottom:1pt;'>");
@@ -196,6 +201,7 @@ std::optional<QString> buildHtmlReport(const ReportInput& input, QString* error)
         page += *section;
     }
 
+    page += footer;
     page += kPageBreak + pageHeader(QStringLiteral("-3-"));
     page += heading(QStringLiteral("TRUTHFULNESS SCALE INTERPRETATION"), kSubHeadingStyle);
     page += truthfulnessInterpretationHtml(score.percentile[kScaleTruthfulness]);

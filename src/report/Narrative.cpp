@@ -316,9 +316,9 @@ bool truthfulnessInvalid(const ScoreResult& score)
 QString validityCaution()
 {
     return QStringLiteral(
-        "<b>Caution:</b> <<TITLE_LAST>>'s Truthfulness Scale score is at or above the 90th percentile, so "
-        "this result is not a measure of <<his_her>> problems and must not be relied on.  A low score here "
-        "must not be read as the absence of a problem.");
+        "<b>Caution:</b> With <<his_her>> Truthfulness score at or above the 90th percentile, this result is "
+        "not a measure of <<his_her>> problems and must not be relied on; a low score is not the absence "
+        "of a problem.");
 }
 
 QString severityCaution()
@@ -327,12 +327,6 @@ QString severityCaution()
         "<b>Caution:</b> <<TITLE_LAST>>'s Truthfulness Scale score is at or above the 90th percentile.  The "
         "comparisons above rest on scale scores that are then not a measure of <<his_her>> problems and "
         "must not be relied on, and a low score must not be read as the absence of a problem.");
-}
-
-QString tooManyTrueParagraph()
-{
-    return QStringLiteral("<p class='cssStandardParagraph'><b>Truthfulness Scale: </b>") + tooManyTrueText() +
-           QStringLiteral("</p>");
 }
 
 QString tooManyTrueText()
@@ -381,7 +375,8 @@ std::optional<QString> scaleSection(int scale, const ScoreResult& score, const N
     if (content->notScoreable) {
         QString text = notScoreableParagraph(scale);
         if (!content->caution.isEmpty())
-            text += QLatin1String("<p class='cssStandardParagraph'>") + content->caution + QLatin1String("</p>");
+            text +=
+                QLatin1String("<p class='cssStandardParagraph'>") + content->caution + QLatin1String("</p>");
         return text;
     }
     QString text = QStringLiteral("<table border='0' width='100%' class=\"scaleRecommendation\" ><tr>");

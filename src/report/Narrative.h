@@ -79,8 +79,8 @@ QString severityParagraph(const QString& code);
 // The not-scoreable paragraph of a scale.
 QString notScoreableParagraph(int scale);
 // The second wording for a Truthfulness Scale made invalid by too many True
-// answers in section 1: the paragraph, and its text alone.
-QString tooManyTrueParagraph();
+// answers in section 1; the Truthfulness section prints it in place of its
+// paragraph.
 QString tooManyTrueText();
 
 // Whether the Truthfulness Scale makes the other scores unreliable: invalid

@@ -181,12 +181,12 @@ QString loadNormsNote(const QString& programFolder)
     return text.simplified();
 }
 
-QString footerHtml(const QString& normsNote)
+QString footerHtml(const QString& normsNote, bool lastPage)
 {
-    QString out = htmlEscape(footerNotice());
+    QString out = lastPage ? htmlEscape(footerNotice()) + QLatin1String("<br>") : QString();
     if (!normsNote.isEmpty())
-        out += QLatin1String("<br>") + htmlEscape(normsNote);
-    out += QLatin1String("<br>What each section means: <a href='") + QLatin1String(kUserManualFile) +
+        out += htmlEscape(normsNote) + QLatin1Char(' ');
+    out += QLatin1String("What each section means: <a href='") + QLatin1String(kUserManualFile) +
            QLatin1String("'>TAV User Manual</a> (") + QLatin1String(kUserManualFile) +
            QLatin1String(" in the program folder).");
     return out;

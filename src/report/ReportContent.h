@@ -80,7 +80,8 @@ ClientTexts clientTexts(const ClientRecord& client, const QString& agencyName);
 extern const QString kConfidentialityText;
 QString clinicalJudgementText();
 QString footerNotice();
-// The footer of the page: the notice, the norms note and the manual link.
-QString footerHtml(const QString& normsNote);
+// The footer of a page: the norms note and the manual link, after the
+// confidentiality notice on the last page.
+QString footerHtml(const QString& normsNote, bool lastPage = true);
 
 } // namespace veltrana::report

@@ -111,19 +111,37 @@ ReportOutcome scoreAndReport(const QString& programFolder, const ClientTable& ta
     return scoreAndReport(programFolder, record, agencies.nameOf(agency), targets);
 }
 
-bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error)
+namespace {
+
+// Copies the program folder's file `name` (`what` in a message) into `folder`.
+bool copyProgramFile(const QString& programFolder, const QString& folder, const char* name, const char* what,
+                     QString* error)
 {
-    const QString from = QDir(programFolder).filePath(QString::fromLatin1(report::kStyleSheetFile));
-    const QString to = QDir(folder).filePath(QString::fromLatin1(report::kStyleSheetFile));
+    const QString from = QDir(programFolder).filePath(QString::fromLatin1(name));
+    const QString to = QDir(folder).filePath(QString::fromLatin1(name));
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() && QFileInfo::exists(to))
         return true;
     const FileResult copied = copyFileAtomically(from, to);
     if (!copied.ok()) {
         if (error)
-            *error = QStringLiteral("The style sheet was not copied: %1").arg(copied.message);
+            *error = QStringLiteral("%1 was not copied: %2").arg(QLatin1String(what), copied.message);
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error)
+{
+    return copyProgramFile(programFolder, folder, report::kStyleSheetFile, "The style sheet", error);
+}
+
+bool copyUserManual(const QString& programFolder, const QString& folder, QString* error)
+{
+    if (!QFileInfo::exists(QDir(programFolder).filePath(QLatin1String(report::kUserManualFile))))
+        return true;
+    return copyProgramFile(programFolder, folder, report::kUserManualFile, "The user manual", error);
 }
 
 } // namespace veltrana

@@ -61,4 +61,8 @@ ReportOutcome scoreAndReport(const QString& programFolder, const ClientTable& ta
 // that pages written there render; true when it is there afterwards.
 bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error = nullptr);
 
+// Copies the user manual that the report's footer links, when the program
+// folder holds one, into `folder`; true when nothing failed.
+bool copyUserManual(const QString& programFolder, const QString& folder, QString* error = nullptr);
+
 } // namespace veltrana

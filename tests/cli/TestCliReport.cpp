@@ -69,8 +69,13 @@ TEST(CliReport, EveryClientIntoTheReportsFolder)
         expected << QDir::toNativeSeparators(reports.filePath(QStringLiteral("client-0%1.html").arg(n)));
     EXPECT_EQ(run.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     EXPECT_EQ(reports.entryList(QDir::Files, QDir::Name),
-              (QStringList{"FLTAVstyles.css", "client-01.html", "client-01.prn", "client-02.html",
-                           "client-02.prn", "client-03.html", "client-03.prn"}));
+              (QStringList{"FLTAVstyles.css", "TAVManual.html", "client-01.html", "client-01.prn",
+                           "client-02.html", "client-02.prn", "client-03.html", "client-03.prn"}));
+    // The manual the footer links sits beside the pages, so the link works.
+    EXPECT_TRUE(QString::fromUtf8(readAll(reports.filePath(QStringLiteral("client-01.html"))))
+                    .contains(QStringLiteral("<a href='TAVManual.html'>")));
+    EXPECT_EQ(readAll(reports.filePath(QStringLiteral("TAVManual.html"))),
+              readAll(f.programFile(QStringLiteral("TAVManual.html"))));
     EXPECT_TRUE(QString::fromUtf8(readAll(reports.filePath(QStringLiteral("client-03.html"))))
                     .contains(QStringLiteral("NAME: Ms. Ann O\u2019brien")));
     EXPECT_TRUE(QString::fromUtf8(readAll(reports.filePath(QStringLiteral("client-01.prn"))))

@@ -107,7 +107,8 @@ TEST(DemoFolder, ShowsTheRangeOfTheReport)
     bool accurate = false, guarded = false, invalid = false, tooManyTrue = false, unscored = false,
          deleted = false;
     for (const ClientRecord& client : clients) {
-        const QString name = client.trimmed(Field::FirstName) + QLatin1Char(' ') + client.trimmed(Field::LastName);
+        const QString name =
+            client.trimmed(Field::FirstName) + QLatin1Char(' ') + client.trimmed(Field::LastName);
         SCOPED_TRACE(name.toStdString());
         QString error;
         const auto report = buildReport(program->path(), client, QStringLiteral("Demo agency"), &error);

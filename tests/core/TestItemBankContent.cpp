@@ -406,7 +406,8 @@ TEST_F(ShippedItemBank, ItemsAskAboutTheSubstanceOfTheirScale)
 
     // The patterns catch the wordings this check exists for.
     EXPECT_TRUE(drugWords[0].match(QStringLiteral("Drinking or drug use has made me miss work")).hasMatch());
-    EXPECT_TRUE(drinkWords[0].match(QStringLiteral("How often has drinking or drug use kept you")).hasMatch());
+    EXPECT_TRUE(
+        drinkWords[0].match(QStringLiteral("How often has drinking or drug use kept you")).hasMatch());
     EXPECT_TRUE(drugWords[1].match(QStringLiteral("Por beber o usar drogas he faltado")).hasMatch());
     EXPECT_TRUE(drinkWords[1].match(QStringLiteral("el alcohol o las drogas le han impedido")).hasMatch());
 

@@ -417,15 +417,16 @@ TEST(ReportPage, InvalidOrGuardedTruthfulnessCautionsEveryLaterSection)
         bool cautioned;
     };
     const Case cases[] = {
-        {"accurate", 60, 5, false, false},  {"cautious", 89, 14, false, false},
-        {"guarded", 92, 16, false, true},   {"guarded low edge", 90, 15, false, true},
-        {"invalid", 97, 18, false, true},   {"too many False", 99, 99, false, true},
+        {"accurate", 60, 5, false, false},     {"cautious", 89, 14, false, false},
+        {"guarded", 92, 16, false, true},      {"guarded low edge", 90, 15, false, true},
+        {"invalid", 97, 18, false, true},      {"too many False", 99, 99, false, true},
         {"too many True", 99, 99, true, true},
     };
     // Section headings in page order; each section runs to the next one.
     const QStringList headings = {QStringLiteral("Alcohol Scale"), QStringLiteral("Drug Scale"),
                                   QStringLiteral("Substance Use Disorder Criteria"),
-                                  QStringLiteral("Driver Risk Scale"), QStringLiteral("Stress Management Scale")};
+                                  QStringLiteral("Driver Risk Scale"),
+                                  QStringLiteral("Stress Management Scale")};
     const QString caution = QStringLiteral("must not be relied on");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,7 +465,8 @@ TEST(ReportPage, InvalidOrGuardedTruthfulnessCautionsEveryLaterSection)
             EXPECT_FALSE(truthSection.contains(QStringLiteral("deny nearly every small fault")));
         } else if (c.cautioned) {
             EXPECT_TRUE(truthSection.contains(caution));
-            EXPECT_TRUE(truthSection.contains(QStringLiteral("must not be read as the absence of a problem")));
+            EXPECT_TRUE(
+                truthSection.contains(QStringLiteral("must not be read as the absence of a problem")));
         }
         // The severity comparisons on the first page carry it as well.
         const QString firstPage = page.left(scalesStart);
@@ -520,6 +522,11 @@ TEST(ReportPage, FooterSaysWhatTheNormsAreAndLinksTheManual)
         const qsizetype footer = page.indexOf(QStringLiteral("<div class='copyright'>"));
         ASSERT_GT(footer, 0);
         const QString footerHtml = page.mid(footer);
+        // Each of the three pages ends with the footer.
+        const QStringList pages = page.split(QStringLiteral("<br style=\"page-break-before:always\">"));
+        ASSERT_EQ(pages.size(), 3);
+        for (const QString& onePage : pages)
+            EXPECT_TRUE(onePage.contains(QStringLiteral("<div class='copyright'>")));
         EXPECT_TRUE(footerHtml.contains(QStringLiteral("<a href='TAVManual.html'>TAV User Manual</a>")));
         if (!c.expected.isEmpty()) {
             EXPECT_TRUE(footerHtml.contains(htmlEscape(c.expected)));

@@ -235,11 +235,12 @@ TEST(ReportText, PlainPunctuationOnly)
     input.client.setValue(Field::LastName, QStringLiteral("O\u2019Brien\u2013Núñez"));
     input.client.setValue(Field::FirstName, QStringLiteral("Zoë"));
     input.narratives = report::NarrativeSet::fromTexts(
-        {QStringLiteral("L\r\n\u201CQuoted\u201D \u2018single\u2019 \u2014 dash \u2013 and\u2026\u00A0end\r\n")
+        {QStringLiteral(
+             "L\r\n\u201CQuoted\u201D \u2018single\u2019 \u2014 dash \u2013 and\u2026\u00A0end\r\n")
              .repeated(4),
-         QStringLiteral("L\r\nTRU \u00ABcomillas\u00BB\r\n").repeated(8), QStringLiteral("L\r\nALC\r\n").repeated(7),
-         QStringLiteral("L\r\nDRG\r\n").repeated(7), QStringLiteral("L\r\nDR\r\n").repeated(4),
-         QStringLiteral("L\r\nSC\r\n").repeated(7)});
+         QStringLiteral("L\r\nTRU \u00ABcomillas\u00BB\r\n").repeated(8),
+         QStringLiteral("L\r\nALC\r\n").repeated(7), QStringLiteral("L\r\nDRG\r\n").repeated(7),
+         QStringLiteral("L\r\nDR\r\n").repeated(4), QStringLiteral("L\r\nSC\r\n").repeated(7)});
     const QString text = textOf(input);
     for (const QChar c : text) {
         const bool plain = c.unicode() < 0x80 || c.isLetter();

@@ -12,15 +12,29 @@
 #include "ui/MenuChoicePanel.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 using namespace veltrana;
 using namespace veltrana::test;
+
+// Receives the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 class TestMainMenu : public QObject
 {
@@ -63,6 +77,28 @@ private:
     }
     QFrame* panel(int i) { return m_window->choices()->panel(i); }
     QWidget* focused() { return QApplication::focusWidget(); }
+
+    // Presses the About box's "User Manual" button with the keyboard and
+    // returns the URLs given to the desktop to open.
+    QList<QUrl> pressManualButton()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        msgs().onDialog(QStringLiteral("frmAbout"), [&](QDialog& dialog) {
+            auto* button = dialog.findChild<QPushButton*>(QStringLiteral("cmdManual"));
+            QVERIFY(button && button->isVisible());
+            QCOMPARE(button->accessibleName(), QStringLiteral("User Manual"));
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+            QTRY_VERIFY(static_cast<AboutWindow&>(dialog).fadeDone());
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            QTest::keyClick(ok, Qt::Key_Return);
+        });
+        m_window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        return catcher.urls;
+    }
 
 private slots:
     void init() { m_scope = std::make_unique<ShellTestScope>(); }
@@ -298,8 +334,8 @@ private slots:
         QCOMPARE(opened, 0);
         QCOMPARE(msgs().last().title, QStringLiteral("Add New Client"));
         // The disabled choice says why, under the mouse and as its tip.
-        const QString why = QStringLiteral(
-            "This data disk holds 51 clients, the most it can hold. Use Options, Change Drive for new clients.");
+        const QString why = QStringLiteral("This data disk holds 51 clients, the most it can hold. Use "
+                                           "Options, Change Drive for new clients.");
         QCOMPARE(m_window->choices()->help(1), why);
         QCOMPARE(choice(1)->toolTip(), why);
         QEvent enter(QEvent::Enter);
@@ -403,6 +439,28 @@ private slots:
         QCOMPARE(msgs().dialogsRun(), QStringList{QStringLiteral("frmAbout")});
         // Back in the main menu, the focus returns to the first enabled choice.
         QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(choice(1)));
+    }
+
+    // The About box opens the user manual of the program folder.
+    void aboutOpensTheUserManual()
+    {
+        startWith(numberedClients(1));
+        const QString manual = QDir(m_program->path()).filePath(QStringLiteral("TAVManual.html"));
+        QVERIFY(QFile::copy(sourceDataPath(QStringLiteral("TAVManual.html")), manual));
+        const qsizetype shownBefore = msgs().shown().size();
+        QCOMPARE(pressManualButton(), QList<QUrl>{QUrl::fromLocalFile(manual)});
+        QCOMPARE(msgs().shown().size(), shownBefore);
+    }
+
+    // Without the file it says so instead of opening nothing.
+    void aboutSaysWhenTheManualIsMissing()
+    {
+        startWith(numberedClients(1));
+        const qsizetype shownBefore = msgs().shown().size();
+        QVERIFY(pressManualButton().isEmpty());
+        QCOMPARE(msgs().shown().size(), shownBefore + 1);
+        QCOMPARE(msgs().shown().last().title, QStringLiteral("User Manual"));
+        QVERIFY(msgs().shown().last().text.contains(QStringLiteral("is not in the program folder")));
     }
 
     // Wherever the focus lands on a choice after a window or a path, that
