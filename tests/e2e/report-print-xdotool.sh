@@ -81,7 +81,7 @@ print_and_save() {
     printed="$(find "$WORK/cwd-$paper" "$home" -maxdepth 1 -name '*.pdf' | head -1)"
 
     focus_window "Client Report"
-    keys Tab Tab Tab Return # page, Print Report, Save as PDF
+    keys Tab Return # from Print Report, where the focus came back, to Save as PDF
     focus_window "Save Report as PDF"
     keys Return # the name proposed
     wait_for 600 bash -c 'f="$(find "$1" -name "*.pdf" | head -1)"; [ -s "$f" ] && pdfinfo "$f" >/dev/null 2>&1' \

@@ -237,6 +237,8 @@ private slots:
             QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
             QVERIFY(finished.first().at(0).toBool());
             QTRY_VERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled());
+            // The focus is back on the button pressed, not on Close.
+            QCOMPARE(window.focusWidget(), window.findChild<QWidget*>(QStringLiteral("cmdPrint")));
 
             fx.messages.answerFileName(saved);
             QSignalSpy savedSpy(&window, &ReportWindow::pdfFinished);

@@ -170,9 +170,15 @@ void ReportWindow::showPageFocus(bool focused)
 
 void ReportWindow::setBusy(bool busy)
 {
+    // Disabling the pressed button would hand the focus to Close, where the
+    // next Enter closes the window: the focus comes back when the work ends.
+    if (busy)
+        m_focusBeforeBusy = focusWidget();
     m_busy = busy;
     m_cmdPrint->setEnabled(!busy);
     m_cmdSavePdf->setEnabled(!busy);
+    if (!busy && m_focusBeforeBusy && m_focusBeforeBusy->isEnabled())
+        m_focusBeforeBusy->setFocus(Qt::OtherFocusReason);
     if (busy)
         ShowHourglass();
     else
