@@ -298,8 +298,8 @@ private slots:
         QCOMPARE(opened, 0);
         QCOMPARE(msgs().last().title, QStringLiteral("Add New Client"));
         // The disabled choice says why, under the mouse and as its tip.
-        const QString why = QStringLiteral(
-            "This data disk holds 51 clients, the most it can hold. Use Options, Change Drive for new clients.");
+        const QString why = QStringLiteral("This data disk holds 51 clients, the most it can hold. Use "
+                                           "Options, Change Drive for new clients.");
         QCOMPARE(m_window->choices()->help(1), why);
         QCOMPARE(choice(1)->toolTip(), why);
         QEvent enter(QEvent::Enter);

@@ -5,14 +5,12 @@
 // dialog, and cancelling either leaves nothing behind.
 #include "../fixtures/supervisor/SupervisorFixture.h"
 
-#include "supervisor/reportview/ReportWindow.h"
 #include "supervisor/SupervisorOptionsWindow.h"
+#include "supervisor/reportview/ReportWindow.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
 
 #include <QFrame>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -22,6 +20,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <algorithm>
@@ -297,7 +297,8 @@ private slots:
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
         auto pageHasFocus = [](ReportWindow& window) {
             QWidget* focus = QApplication::focusWidget();
-            return focus && (focus == static_cast<QWidget*>(window.view()) || window.view()->isAncestorOf(focus));
+            return focus &&
+                   (focus == static_cast<QWidget*>(window.view()) || window.view()->isAncestorOf(focus));
         };
         auto markShown = [](ReportWindow& window) {
             auto* frame = window.findChild<QFrame*>(QStringLiteral("frameWeb"));

@@ -164,7 +164,8 @@ void ReportWindow::showEvent(QShowEvent* event)
 void ReportWindow::showPageFocus(bool focused)
 {
     QPalette palette = m_frameWeb->palette();
-    palette.setColor(QPalette::Window, focused ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
+    palette.setColor(QPalette::Window,
+                     focused ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
     m_frameWeb->setPalette(palette);
 }
 
