@@ -197,8 +197,9 @@ void MainMenuWindow::activate()
     const bool full = m_state.clients().recordCount() >= kMaxClients;
     m_choices->setChoiceEnabled(AddNewClient, !full);
     const QString addHelp =
-        full ? QStringLiteral("This data disk holds %1 clients, the most it can hold. Use Options, Change Drive "
-                              "for new clients.")
+        full ? QStringLiteral(
+                   "This data disk holds %1 clients, the most it can hold. Use Options, Change Drive "
+                   "for new clients.")
                    .arg(kMaxClients)
              : kAddNewClientHelp;
     m_choices->setHelp(AddNewClient, addHelp);

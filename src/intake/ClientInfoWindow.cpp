@@ -456,9 +456,10 @@ void ClientInfoWindow::activateForm()
                                    QStringLiteral("This client's name has been deleted.\n"
                                                   "Editing this information is no longer permitted."));
         } else if (m_editCount == kEditLimit) {
-            messages().information(this, QStringLiteral("Edit Limit Reached"),
-                                   QStringLiteral("This client's information has been changed 3 times.\n"
-                                                  "No further editing is permitted. Press Enter to continue."));
+            messages().information(
+                this, QStringLiteral("Edit Limit Reached"),
+                QStringLiteral("This client's information has been changed 3 times.\n"
+                               "No further editing is permitted. Press Enter to continue."));
         }
     });
 }
@@ -714,8 +715,8 @@ bool ClientInfoWindow::handleKey(int field, QKeyEvent* event)
         if (typed.isEmpty() || !typed.at(0).isPrint())
             return false;
         const QChar c = typed.at(0);
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('N') || c == QLatin1Char('n') ||
-            c == QLatin1Char('/'))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('N') ||
+            c == QLatin1Char('n') || c == QLatin1Char('/'))
             return false;
         messages().beep();
         return true;

@@ -41,7 +41,12 @@ QMessageBox::StandardButton ScriptedMessageService::show(QWidget* parent, const 
                                                          QMessageBox::StandardButton defaultButton)
 {
     checkTitle(title, QStringLiteral("the message box"));
-    ShownMessage message{title, text, icon, buttons, QMessageBox::NoButton, defaultButton};
+    ShownMessage message;
+    message.title = title;
+    message.text = text;
+    message.icon = icon;
+    message.buttons = buttons;
+    message.defaultButton = defaultButton;
     message.font = messageFont(parent);
     if (parent) {
         const QWindow* handle = parent->window()->windowHandle();

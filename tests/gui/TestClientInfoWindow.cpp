@@ -36,8 +36,10 @@ private:
     {
         QVERIFY(message.parentOnScreen);
         const QSize least = w.minimumSizeHint();
-        QVERIFY2(message.parentSize.width() >= least.width() && message.parentSize.height() >= least.height(),
-                 qPrintable(QStringLiteral("%1 x %2").arg(message.parentSize.width()).arg(message.parentSize.height())));
+        QVERIFY2(
+            message.parentSize.width() >= least.width() && message.parentSize.height() >= least.height(),
+            qPrintable(
+                QStringLiteral("%1 x %2").arg(message.parentSize.width()).arg(message.parentSize.height())));
     }
     template <typename T> T* field(ClientInfoWindow& w, const char* name)
     {
@@ -126,12 +128,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("letter first") << "a02301980" << "02/30/1980" << 1;
-        QTest::newRow("letter inside") << "0x1" << "01/__/____" << 1;
-        QTest::newRow("sign first") << "#N" << "N_/__/____" << 1;
-        QTest::newRow("capital letter") << "B07041982" << "07/04/1982" << 1;
-        QTest::newRow("letters only") << "abc" << "__/__/____" << 3;
-        QTest::newRow("allowed only") << "07041982" << "07/04/1982" << 0;
+        QTest::newRow("letter first") << "a02301980"
+                                      << "02/30/1980" << 1;
+        QTest::newRow("letter inside") << "0x1"
+                                       << "01/__/____" << 1;
+        QTest::newRow("sign first") << "#N"
+                                    << "N_/__/____" << 1;
+        QTest::newRow("capital letter") << "B07041982"
+                                        << "07/04/1982" << 1;
+        QTest::newRow("letters only") << "abc"
+                                      << "__/__/____" << 3;
+        QTest::newRow("allowed only") << "07041982"
+                                      << "07/04/1982" << 0;
     }
     void dateBoxRefusesOtherKeys()
     {
@@ -344,8 +352,9 @@ private slots:
         QStringList texts;
         for (const ShownMessage& m : fx.messages.shown())
             texts << m.text;
-        QCOMPARE(texts, QStringList{QStringLiteral("The character \"Ł\" cannot be stored in the client records. "
-                                                   "Please type it without it. Press Enter to continue.")});
+        QCOMPARE(texts,
+                 QStringList{QStringLiteral("The character \"Ł\" cannot be stored in the client records. "
+                                            "Please type it without it. Press Enter to continue.")});
         QVERIFY(w->isVisible());
     }
 

@@ -11,8 +11,6 @@
 #include "ui/MenuChoicePanel.h"
 
 #include <QFrame>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -24,6 +22,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -240,6 +239,8 @@ private slots:
             QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
             QVERIFY(finished.first().at(0).toBool());
             QTRY_VERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled());
+            // The focus is back on the button pressed, not on Close.
+            QCOMPARE(window.focusWidget(), window.findChild<QWidget*>(QStringLiteral("cmdPrint")));
 
             fx.messages.answerFileName(saved);
             QSignalSpy savedSpy(&window, &ReportWindow::pdfFinished);
@@ -298,7 +299,8 @@ private slots:
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
         auto pageHasFocus = [](ReportWindow& window) {
             QWidget* focus = QApplication::focusWidget();
-            return focus && (focus == static_cast<QWidget*>(window.view()) || window.view()->isAncestorOf(focus));
+            return focus &&
+                   (focus == static_cast<QWidget*>(window.view()) || window.view()->isAncestorOf(focus));
         };
         auto markShown = [](ReportWindow& window) {
             auto* frame = window.findChild<QFrame*>(QStringLiteral("frameWeb"));

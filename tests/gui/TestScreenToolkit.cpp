@@ -83,20 +83,21 @@ void expectShownWhole(QWidget& window)
             continue;
         const QRect r(w->mapTo(&window, QPoint(0, 0)), w->size());
         QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
-                                                     .arg(w->objectName())
-                                                     .arg(r.x())
-                                                     .arg(r.y())
-                                                     .arg(r.width())
-                                                     .arg(r.height())
-                                                     .arg(inside.width())
-                                                     .arg(inside.height())));
+                                                    .arg(w->objectName())
+                                                    .arg(r.x())
+                                                    .arg(r.y())
+                                                    .arg(r.width())
+                                                    .arg(r.height())
+                                                    .arg(inside.width())
+                                                    .arg(inside.height())));
         if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w))
             continue;
-        const int needed = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
-        QVERIFY2(w->height() >= needed, qPrintable(QStringLiteral("%1 is %2 high of %3")
-                                                       .arg(w->objectName())
-                                                       .arg(w->height())
-                                                       .arg(needed)));
+        const int needed =
+            w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        QVERIFY2(
+            w->height() >= needed,
+            qPrintable(
+                QStringLiteral("%1 is %2 high of %3").arg(w->objectName()).arg(w->height()).arg(needed)));
     }
 }
 
@@ -502,7 +503,8 @@ private slots:
     {
         setApplicationIdentity();
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Veltrana"));
-        for (const char* caption : {"About TAV", "Entry Method", "Data Entry Error", "Client Report", "Veltrana"})
+        for (const char* caption :
+             {"About TAV", "Entry Method", "Data Entry Error", "Client Report", "Veltrana"})
             QCOMPARE(shownWindowTitle(QString::fromLatin1(caption)), QString::fromLatin1(caption));
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Veltrana"));
         QCOMPARE(shownWindowTitle(QStringLiteral("About TAV")), QStringLiteral("About TAV \u2014 Veltrana"));

@@ -156,15 +156,22 @@ void ReportWindow::showEvent(QShowEvent* event)
 void ReportWindow::showPageFocus(bool focused)
 {
     QPalette palette = m_frameWeb->palette();
-    palette.setColor(QPalette::Window, focused ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
+    palette.setColor(QPalette::Window,
+                     focused ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
     m_frameWeb->setPalette(palette);
 }
 
 void ReportWindow::setBusy(bool busy)
 {
+    // Disabling the pressed button would hand the focus to Close, where the
+    // next Enter closes the window: the focus comes back when the work ends.
+    if (busy)
+        m_focusBeforeBusy = focusWidget();
     m_busy = busy;
     m_cmdPrint->setEnabled(!busy);
     m_cmdSavePdf->setEnabled(!busy);
+    if (!busy && m_focusBeforeBusy && m_focusBeforeBusy->isEnabled())
+        m_focusBeforeBusy->setFocus(Qt::OtherFocusReason);
     if (busy)
         ShowHourglass();
     else

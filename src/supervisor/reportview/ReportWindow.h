@@ -4,6 +4,7 @@
 #include "records/FileResult.h"
 #include "ui/ScreenWindow.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -61,6 +62,7 @@ private:
     QPushButton* m_cmdSavePdf;
     QPushButton* m_cmdClose;
     std::unique_ptr<QPrinter> m_printer;
+    QPointer<QWidget> m_focusBeforeBusy;
     bool m_navigated = false;
     bool m_loaded = false;
     bool m_busy = false;
