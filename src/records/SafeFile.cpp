@@ -107,21 +107,82 @@ FileResult fileResultFromErrno(int errorNumber, const QString& path, const QStri
     }
 }
 
-FileResult readWholeFile(const QString& path, QByteArray& bytes)
+namespace {
+
+// A clear refusal of something at `path` that is not a plain file.
+FileResult notRegular(const QString& path, mode_t mode)
+{
+    QString kind = QStringLiteral("not a regular file");
+    if (S_ISDIR(mode))
+        return FileResult::failure(FileError::Other,
+                                   QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
+    if (S_ISFIFO(mode))
+        kind = QStringLiteral("a named pipe, not a regular file");
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        kind = QStringLiteral("a device, not a regular file");
+    else if (S_ISSOCK(mode))
+        kind = QStringLiteral("a socket, not a regular file");
+    return FileResult::failure(FileError::Other,
+                               QStringLiteral("%1 is %2; it was not used. Replace it with the right file.")
+                                   .arg(nativePath(path), kind));
+}
+
+// The refusal of a symbolic link whose target does not exist.
+FileResult danglingLink(const QString& path)
+{
+    const QString target = QFile::symLinkTarget(path);
+    return FileResult::failure(FileError::Other, QStringLiteral("%1 is a link to %2, which does not exist.")
+                                                     .arg(nativePath(path), nativePath(target)));
+}
+
+bool isDanglingLink(const QByteArray& name)
+{
+    struct stat linkStat
+    {
+    };
+    struct stat targetStat
+    {
+    };
+    return ::lstat(name.constData(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode) &&
+           ::stat(name.constData(), &targetStat) != 0 && errno == ENOENT;
+}
+
+} // namespace
+
+FileResult readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes)
 {
     bytes.clear();
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fileResultFromErrno(errno, path, QStringLiteral("read"));
+    // O_NONBLOCK: opening a named pipe must not wait for a writer.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT && isDanglingLink(name))
+            return danglingLink(path);
+        return fileResultFromErrno(err, path, QStringLiteral("read"));
+    }
     struct stat st
     {
     };
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
-        return FileResult::failure(FileError::Other,
-                                   QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
+        return fileResultFromErrno(err, path, QStringLiteral("read"));
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegular(path, st.st_mode);
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return FileResult::failure(FileError::Damaged,
+                                   QStringLiteral("%1 is too large to be read (%2 bytes; at most %3 are "
+                                                  "expected). It was left unchanged.")
+                                       .arg(nativePath(path))
+                                       .arg(static_cast<qint64>(st.st_size))
+                                       .arg(maxBytes));
+    }
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -136,22 +197,49 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes)
         if (n == 0)
             break;
         bytes.append(buffer, n);
+        // A file that grows while it is read is still held to the limit.
+        if (bytes.size() > maxBytes) {
+            ::close(fd);
+            bytes.clear();
+            return FileResult::failure(FileError::Damaged,
+                                       QStringLiteral("%1 is too large to be read (more than %2 bytes).")
+                                           .arg(nativePath(path))
+                                           .arg(maxBytes));
+        }
     }
     ::close(fd);
     return FileResult::success();
 }
 
 namespace {
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, bool allowUnnamed);
+FileResult writeResolved(const QString& path, const QByteArray& bytes, int wantedMode, bool allowUnnamed);
 }
 
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
+FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, const WriteOptions& options)
 {
-    return writeFileAtomically(path, bytes, true);
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat linkStat
+    {
+    };
+    if (::lstat(name.constData(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
+        if (isDanglingLink(name))
+            return danglingLink(path);
+        if (options.links == LinkHandling::Follow) {
+            // The linked file is replaced in its own folder, so the link and
+            // every other link to that file see the new contents.
+            char* resolved = ::realpath(name.constData(), nullptr);
+            if (!resolved)
+                return fileResultFromErrno(errno, path, QStringLiteral("write"));
+            const QString target = QFile::decodeName(resolved);
+            ::free(resolved);
+            return writeResolved(target, bytes, options.mode, true);
+        }
+    }
+    return writeResolved(path, bytes, options.mode, true);
 }
 
 namespace {
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, bool allowUnnamed)
+FileResult writeResolved(const QString& path, const QByteArray& bytes, int wantedMode, bool allowUnnamed)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
@@ -173,13 +261,14 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, boo
     {
     };
     if (::stat(target.constData(), &old) == 0) {
-        if (S_ISDIR(old.st_mode))
-            return FileResult::failure(FileError::Other,
-                                       QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
+        if (!S_ISREG(old.st_mode))
+            return notRegular(path, old.st_mode);
         if ((old.st_mode & 0222) == 0)
             return fileResultFromErrno(EACCES, path, QStringLiteral("write"));
         mode = old.st_mode & 07777;
     }
+    if (wantedMode >= 0)
+        mode = static_cast<mode_t>(wantedMode) & 07777;
 
     QByteArray namedPath;
     const int fd = openTemporary(folder, base, namedPath, mode, allowUnnamed);
@@ -209,7 +298,7 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, boo
             ::close(fd);
             // Without /proc the unnamed file cannot be linked: use a named one.
             if (err == ENOENT || err == EPERM || err == EOPNOTSUPP || err == EXDEV)
-                return writeFileAtomically(path, bytes, false);
+                return writeResolved(path, bytes, wantedMode, false);
             return fileResultFromErrno(err, path, QStringLiteral("write"));
         }
         namedPath = link;
@@ -234,13 +323,13 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, boo
 }
 } // namespace
 
-FileResult copyFileAtomically(const QString& from, const QString& to)
+FileResult copyFileAtomically(const QString& from, const QString& to, const WriteOptions& options)
 {
     QByteArray bytes;
     FileResult read = readWholeFile(from, bytes);
     if (!read.ok())
         return read;
-    return writeFileAtomically(to, bytes);
+    return writeFileAtomically(to, bytes, options);
 }
 
 } // namespace veltrana

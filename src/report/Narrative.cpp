@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Narrative.h"
 
+#include "records/SafeFile.h"
 #include "records/Win1252.h"
 
 #include <QDir>
@@ -66,14 +67,15 @@ std::optional<NarrativeSet> NarrativeSet::load(const QString& folder, QString* e
     NarrativeSet set;
     for (int scale = 0; scale < 6; ++scale) {
         const QString path = QDir(folder).filePath(QString::fromLatin1(kNarrativeFiles[scale]));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        const FileResult read = readWholeFile(path, bytes, kScoringFileLimit);
+        if (!read.ok()) {
             if (error)
                 *error = QStringLiteral("Narrative file %1 cannot be read: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString());
+                             .arg(QDir::toNativeSeparators(path), read.message);
             return std::nullopt;
         }
-        set.m_lines[scale] = narrativeLines(win1252::decodeDataFile(file.readAll()));
+        set.m_lines[scale] = narrativeLines(win1252::decodeDataFile(bytes));
     }
     return set;
 }

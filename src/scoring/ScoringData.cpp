@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScoringData.h"
 
+#include "records/SafeFile.h"
 #include "records/Win1252.h"
 
 #include <QDir>
@@ -212,12 +213,16 @@ std::optional<QString> readDataFile(const QString& path, const QString& fileName
                          .arg(fileName, QDir::toNativeSeparators(path));
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A scoring file is a few kilobytes; a pipe or device in its place is
+    // refused without waiting on it.
+    QByteArray bytes;
+    const FileResult read = readWholeFile(path, bytes, kScoringFileLimit);
+    if (!read.ok()) {
         if (error)
-            *error = QStringLiteral("%1: the file cannot be read (%2)").arg(fileName, file.errorString());
+            *error = QStringLiteral("%1: the file cannot be read (%2)").arg(fileName, read.message);
         return std::nullopt;
     }
-    return win1252::decodeDataFile(file.readAll());
+    return win1252::decodeDataFile(bytes);
 }
 
 } // namespace
@@ -264,8 +269,9 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
                     return QStringLiteral("scale %1, race group %2, gender group %3").arg(s).arg(g).arg(x);
                 };
                 NormTable& norm = data.norms[s][g][x];
-                r.readLine(heading,
-                           [&] { return QStringLiteral("the heading of the norm table of %1").arg(table()); });
+                r.readLine(heading, [&] {
+                    return QStringLiteral("the heading of the norm table of %1").arg(table());
+                });
                 r.readInRange(norm.highest, 0, kMaxNormRaw,
                               [&] { return QStringLiteral("the highest raw score of %1").arg(table()); });
                 if (r.failed())
@@ -283,7 +289,9 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
     for (int g = 1; g <= kRaceGroups; ++g) {
         for (int x = 1; x <= kGenderGroups; ++x) {
             const auto table = [g, x] {
-                return QStringLiteral("the Stress Management table of race group %1, gender group %2").arg(g).arg(x);
+                return QStringLiteral("the Stress Management table of race group %1, gender group %2")
+                    .arg(g)
+                    .arg(x);
             };
             StressTable& stress = data.stress[g][x];
             r.readInRange(stress.count, 0, kStressIntervals,
