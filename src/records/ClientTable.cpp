@@ -43,6 +43,7 @@ void ClientTable::clear()
     m_currentClient = 0;
     m_path.clear();
     m_stamp = {};
+    m_onDisk.clear();
 }
 
 ClientTable::FileStamp ClientTable::stampOf(const QString& path)
@@ -94,6 +95,7 @@ FileResult ClientTable::loadFromBytes(const QByteArray& bytes, const QString& re
     m_recordCount = static_cast<int>(count);
     m_currentClient = count > 0 ? 1 : 0;
     m_path = recordsFilePath;
+    m_onDisk = bytes;
     return FileResult::success();
 }
 
@@ -229,10 +231,20 @@ FileResult ClientTable::storeLocked(int n)
         // kept, and this table shows it from now on.
         const QString path = m_path;
         const int current = m_currentClient;
+        const ClientRecord pending = slot(n);
+        const QByteArray loadedRecord =
+            m_onDisk.mid(static_cast<qsizetype>(n - 1) * kRecordLength, kRecordLength);
         const FileResult reread = loadAll(path, false);
-        // The screens keep working on the client they had chosen.
-        if (reread.ok())
+        if (reread.ok()) {
+            // The screens keep working on the client they had chosen; when
+            // the other program left that client as it was, the unsaved
+            // changes stay too, so that storing again loses nothing.
             m_currentClient = std::min(current, std::min(m_recordCount + 1, kMaxClients));
+            const QByteArray nowRecord =
+                m_onDisk.mid(static_cast<qsizetype>(n - 1) * kRecordLength, kRecordLength);
+            if (nowRecord == loadedRecord && n <= m_recordCount + 1)
+                slot(n) = pending;
+        }
         QString message =
             QStringLiteral("The client records were changed by another program; they are read again.");
         if (!reread.ok())
@@ -255,8 +267,10 @@ FileResult ClientTable::storeLocked(int n)
     WriteOptions options;
     options.links = LinkHandling::Follow;
     FileResult written = writeFileAtomically(m_path, updated, options);
-    if (written.ok())
+    if (written.ok()) {
         m_stamp = stampOf(m_path);
+        m_onDisk = updated;
+    }
     return written;
 }
 

@@ -54,7 +54,9 @@ public:
     // folder's lock while it writes (InUse when another writer keeps it),
     // and stores nothing when the file's length, modification time or
     // identity differ from what was loaded: the table is then read again
-    // from disk and ChangedByOther is returned. A records file that is a
+    // from disk and ChangedByOther is returned; when the other program left
+    // client n as it was, slot n keeps its unsaved changes, so storing again
+    // adds them to the other program's work. A records file that is a
     // symbolic link is written through to the file it points to.
     FileResult storeOne(int n);
 
@@ -97,6 +99,8 @@ private:
     int m_currentClient = 0;
     QString m_path;
     FileStamp m_stamp;
+    // The file's bytes as last loaded or stored.
+    QByteArray m_onDisk;
     std::shared_ptr<DataFolderLock> m_batchLock;
 };
 

@@ -140,40 +140,58 @@ TEST(TwoWriters, TwoProcessesAddingClient13EndWithOneStoredAndOneClearRefusal)
 
 TEST(TwoWriters, AStaleTableStoresNothingAndReadsTheOtherWritersWork)
 {
-    auto dir = makeDataDir();
-    ASSERT_TRUE(writeAll(recordsOf(*dir), clients(3)));
-    ClientTable stationA;
-    ClientTable stationB;
-    ASSERT_TRUE(stationA.loadAll(recordsOf(*dir)).ok());
-    ASSERT_TRUE(stationB.loadAll(recordsOf(*dir)).ok());
+    // A changes one client; B, loaded before, then stores a client. When A
+    // changed B's client, B's edit gives way to A's; else B keeps its edit
+    // and can store it on top of A's work.
+    struct Case
+    {
+        const char* name;
+        int changedByA;
+        int storedByB;
+        bool bKeepsItsEdit;
+    };
+    const Case cases[] = {{"other client", 2, 3, true},
+                          {"same client", 3, 3, false},
+                          {"new client after another change", 1, 4, true}};
+    for (const Case& c : cases) {
+        auto dir = makeDataDir();
+        ASSERT_TRUE(writeAll(recordsOf(*dir), clients(3)));
+        ClientTable stationA;
+        ClientTable stationB;
+        ASSERT_TRUE(stationA.loadAll(recordsOf(*dir)).ok());
+        ASSERT_TRUE(stationB.loadAll(recordsOf(*dir)).ok());
 
-    // A changes client 2 without changing the file's length.
-    stationA.slot(2) = namedClient(QStringLiteral("Changed"), QStringLiteral("ByA"));
-    ASSERT_TRUE(stationA.storeOne(2).ok());
-    const QByteArray afterA = readAll(recordsOf(*dir));
+        stationA.slot(c.changedByA) = namedClient(QStringLiteral("Changed"), QStringLiteral("ByA"));
+        ASSERT_TRUE(stationA.storeOne(c.changedByA).ok()) << c.name;
+        const QByteArray afterA = readAll(recordsOf(*dir));
 
-    stationB.slot(3) = namedClient(QStringLiteral("Changed"), QStringLiteral("ByB"));
-    const FileResult result = stationB.storeOne(3);
-    EXPECT_EQ(result.error, FileError::ChangedByOther);
-    EXPECT_EQ(result.message,
-              QStringLiteral("The client records were changed by another program; they are read again."));
-    EXPECT_EQ(readAll(recordsOf(*dir)), afterA) << "nothing is stored over the other writer's work";
-    // B now shows A's change and its own unsaved edit is gone from memory.
-    EXPECT_EQ(stationB.slot(2).value(Field::FirstName).trimmed(), QStringLiteral("Changed"));
-    EXPECT_EQ(stationB.slot(3).value(Field::FirstName).trimmed(), QStringLiteral("First3"));
+        const ClientRecord edit = namedClient(QStringLiteral("Changed"), QStringLiteral("ByB"));
+        stationB.slot(c.storedByB) = edit;
+        stationB.setCurrentClient(c.storedByB);
+        const FileResult result = stationB.storeOne(c.storedByB);
+        EXPECT_EQ(result.error, FileError::ChangedByOther) << c.name;
+        EXPECT_EQ(result.message,
+                  QStringLiteral("The client records were changed by another program; they are read again."));
+        EXPECT_EQ(readAll(recordsOf(*dir)), afterA) << c.name << ": nothing is stored over the other's work";
+        // B shows A's change and still works on its own client.
+        EXPECT_EQ(stationB.slot(c.changedByA).value(Field::LastName).trimmed(), QStringLiteral("ByA"))
+            << c.name;
+        EXPECT_EQ(stationB.currentClient(), c.storedByB) << c.name;
+        EXPECT_EQ(stationB.slot(c.storedByB) == edit, c.bKeepsItsEdit) << c.name;
 
-    // Having read the file again, B may store.
-    stationB.slot(3) = namedClient(QStringLiteral("Second"), QStringLiteral("Try"));
-    ASSERT_TRUE(stationB.storeOne(3).ok());
-    const QByteArray both = readAll(recordsOf(*dir));
-    EXPECT_EQ(ClientRecord::fromBytes(recordAt(both, 2)).value(Field::LastName).trimmed(),
-              QStringLiteral("ByA"));
-    EXPECT_EQ(ClientRecord::fromBytes(recordAt(both, 3)).value(Field::LastName).trimmed(),
-              QStringLiteral("Try"));
-
-    // A's own stores do not count as changes by another program.
-    stationB.slot(1) = namedClient(QStringLiteral("Again"), QStringLiteral("B"));
-    EXPECT_TRUE(stationB.storeOne(1).ok());
+        // Storing again adds B's kept edit to A's work.
+        if (c.bKeepsItsEdit) {
+            ASSERT_TRUE(stationB.storeOne(c.storedByB).ok()) << c.name;
+            const QByteArray both = readAll(recordsOf(*dir));
+            EXPECT_EQ(ClientRecord::fromBytes(recordAt(both, c.changedByA)).value(Field::LastName).trimmed(),
+                      QStringLiteral("ByA"))
+                << c.name;
+            EXPECT_EQ(ClientRecord::fromBytes(recordAt(both, c.storedByB)), edit) << c.name;
+        }
+        // B's own stores do not count as changes by another program.
+        stationB.slot(1) = namedClient(QStringLiteral("Again"), QStringLiteral("B"));
+        EXPECT_TRUE(stationB.storeOne(1).ok()) << c.name;
+    }
 }
 
 TEST(TwoWriters, AHeldLockIsReportedWithItsHolderAndNothingIsStored)
