@@ -51,6 +51,9 @@ int DataFolderSelection::errorNumber(FileError error)
         return 9;
     case FileError::Damaged:
         return 62;
+    case FileError::InUse:
+        return 70;
+    case FileError::ChangedByOther:
     case FileError::Other:
         break;
     }

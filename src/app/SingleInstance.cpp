@@ -3,9 +3,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace veltrana {
@@ -19,8 +22,28 @@ QString SingleInstance::keyFor(const QString& programFolder)
 {
     const QByteArray id = QByteArray::number(::getuid()) + '\n' +
                           QDir(programFolder).canonicalPath().toUtf8() + '\n' + programFolder.toUtf8();
-    return QStringLiteral("veltrana-") +
-           QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(24));
+    const QString name =
+        QStringLiteral("veltrana-") +
+        QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(24));
+    // The user's own runtime folder (mode 0700): another local user cannot
+    // create the socket there first and so keep the program from starting.
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
+
+QString SingleInstance::runtimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return {};
+    struct stat st
+    {
+    };
+    const QByteArray name = QFile::encodeName(folder);
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return folder;
 }
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_key(key) {}
@@ -33,6 +56,10 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::claim()
 {
+    // Without a private runtime folder there is no safe place for the
+    // socket: run without the single-instance guard rather than not at all.
+    if (m_key.isEmpty())
+        return true;
     {
         QLocalSocket probe;
         probe.connectToServer(m_key);
@@ -63,6 +90,8 @@ bool SingleInstance::claim()
 
 bool SingleInstance::notifyRunning(int timeoutMs)
 {
+    if (m_key.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_key);
     if (!socket.waitForConnected(timeoutMs))

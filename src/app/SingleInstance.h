@@ -16,8 +16,13 @@ class SingleInstance : public QObject
     Q_OBJECT
 
 public:
-    // The socket name for a program folder and the current user.
+    // The socket's full path for a program folder and the current user, in
+    // the user's runtime folder; empty when there is no runtime folder that
+    // only the user can enter.
     static QString keyFor(const QString& programFolder);
+    // The user's runtime folder (QStandardPaths::RuntimeLocation) when it
+    // is a folder the user owns with mode 0700; else empty.
+    static QString runtimeFolder();
 
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;

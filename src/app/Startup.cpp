@@ -7,6 +7,7 @@
 #include "ScreenRouter.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
+#include "ui/SecretCodeCheck.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -26,6 +27,10 @@ bool Startup::run()
     selection.setOverride(m_options.dataFolderOverride);
     if (selection.select(true) != DataFolderSelection::Outcome::Selected)
         return false;
+
+    // Without a secret code a finished test could never be handed back to
+    // staff; staff who decline here are asked again before a test.
+    ensureSecretCodeAtStartup(&m_window, m_state.settings());
 
     ShowHourglass();
     m_state.setSoundFolder(m_state.settings().sndPath());

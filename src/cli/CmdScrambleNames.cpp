@@ -39,12 +39,15 @@ int runScrambleNames(const QStringList& args, Io& io)
         return kExitOk;
     }
     int deleted = 0;
-    const FileResult result = scrambleNames(folder.table, &deleted);
+    int leftovers = 0;
+    const FileResult result = scrambleNames(folder.table, &deleted, &leftovers);
     if (!result.ok()) {
         io.err << "veltrana-cli scramble-names: " << result.message << "\n"
                << "The names of " << deleted << " clients were deleted before the error.\n";
         return kExitFailure;
     }
+    if (leftovers > 0)
+        io.out << "Leftover temporary copies of the client records removed: " << leftovers << ".\n";
     io.out << "Process complete. Names deleted: " << deleted << " of " << folder.table.recordCount()
            << " clients.\n";
     return kExitOk;

@@ -2,65 +2,58 @@
 #include "CliDataFolder.h"
 #include "Options.h"
 
-#include "records/SecretCode.h"
+#include "records/SecretCodeStore.h"
 #include "records/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace veltrana::cli {
 
 namespace {
 
+// One line of standard input without its line end; nothing at the end of
+// the input.
+std::optional<QString> readInputLine(QFile& input)
+{
+    const QByteArray bytes = input.readLine();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QString line = QString::fromUtf8(bytes);
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
 int runSetSecretCode(const QStringList& args, Io& io)
 {
     QCommandLineParser parser;
     addProgramDirOption(parser);
-    const QCommandLineOption codeOption(
-        QStringLiteral("code"),
-        QStringLiteral("The new code (else one line is read from standard input, "
-                       "which keeps it out of the process list)."),
+    const QCommandLineOption codeOption(QStringLiteral("code"),
+                                        QStringLiteral("The new code (else it is read from standard input, "
+                                                       "which keeps it out of the process list)."),
+                                        QStringLiteral("code"));
+    const QCommandLineOption currentOption(
+        QStringLiteral("current-code"),
+        QStringLiteral("The code set now, needed to change it (else it is read from the first line of "
+                       "standard input, before the new code)."),
         QStringLiteral("code"));
-    parser.addOption(codeOption);
+    const QCommandLineOption resetOption(
+        QStringLiteral("reset"),
+        QStringLiteral("Set a new code without the current one (when it is forgotten). Anyone who can "
+                       "write the program folder can do this."));
+    parser.addOptions({codeOption, currentOption, resetOption});
     if (auto exit =
             parseOptions(parser, QStringLiteral("set-secret-code"),
                          QStringLiteral("Sets the supervisors' secret code of a program folder. Only a "
                                         "salted hash of the code is written to tavtest.ini; the code is "
-                                        "compared without regard to case and has 1 to 8 characters."),
+                                        "compared without regard to case and has 1 to 8 characters. When "
+                                        "a code is set, the current code is asked for first."),
                          args, io))
         return *exit;
-
-    QString code;
-    if (parser.isSet(codeOption)) {
-        code = parser.value(codeOption);
-    } else {
-        QFile input;
-        if (!input.open(stdin, QIODevice::ReadOnly)) {
-            io.err << "veltrana-cli set-secret-code: cannot read the code from standard input\n";
-            return kExitFailure;
-        }
-        code = QString::fromUtf8(input.readLine());
-        while (code.endsWith(QLatin1Char('\n')) || code.endsWith(QLatin1Char('\r')))
-            code.chop(1);
-    }
-
-    if (code.trimmed().isEmpty()) {
-        io.err << "veltrana-cli set-secret-code: the code is empty\n";
-        return kExitUsage;
-    }
-    if (code.size() > kSecretCodeMaxLength) {
-        io.err << "veltrana-cli set-secret-code: the code has " << code.size()
-               << " characters; the secret-code prompt takes at most " << kSecretCodeMaxLength << "\n";
-        return kExitUsage;
-    }
-    for (QChar c : code) {
-        if (!c.isPrint()) {
-            io.err << "veltrana-cli set-secret-code: the code may only hold characters that can be typed\n";
-            return kExitUsage;
-        }
-    }
 
     const QString programFolder = programFolderOption(parser);
     if (!QFileInfo(programFolder).isDir()) {
@@ -68,8 +61,46 @@ int runSetSecretCode(const QStringList& args, Io& io)
         return kExitFailure;
     }
     Settings settings(programFolder);
-    const FileResult written = settings.setValue(QString::fromLatin1(kSecretCodeSection),
-                                                 QString::fromLatin1(kSecretCodeKey), hashSecretCode(code));
+    const bool needCurrent = hasUsableSecretCode(settings) && !parser.isSet(resetOption);
+
+    QFile input;
+    const bool needInput = (needCurrent && !parser.isSet(currentOption)) || !parser.isSet(codeOption);
+    if (needInput && !input.open(stdin, QIODevice::ReadOnly)) {
+        io.err << "veltrana-cli set-secret-code: cannot read the code from standard input\n";
+        return kExitFailure;
+    }
+
+    std::optional<QString> current;
+    if (needCurrent) {
+        current = parser.isSet(currentOption) ? std::optional<QString>(parser.value(currentOption))
+                                              : readInputLine(input);
+        if (!current || current->isEmpty()) {
+            io.err << "veltrana-cli set-secret-code: a secret code is set; give it with --current-code (or "
+                      "as the first line of standard input), or use --reset\n";
+            return kExitUsage;
+        }
+    }
+    const QString code =
+        parser.isSet(codeOption) ? parser.value(codeOption) : readInputLine(input).value_or(QString());
+    const QString problem = secretCodeProblem(code);
+    if (!problem.isEmpty()) {
+        io.err << "veltrana-cli set-secret-code: " << problem << "\n";
+        return kExitUsage;
+    }
+
+    if (current) {
+        switch (verifySecretCode(settings, *current)) {
+        case SecretCodeVerdict::Correct:
+            break;
+        case SecretCodeVerdict::Wrong:
+        case SecretCodeVerdict::NotSet:
+            io.err << "veltrana-cli set-secret-code: the current secret code is not correct; nothing was "
+                      "changed\n";
+            return kExitFailure;
+        }
+    }
+
+    const FileResult written = storeSecretCode(settings, code);
     if (!written.ok()) {
         io.err << "veltrana-cli set-secret-code: " << written.message << "\n";
         return kExitFailure;

@@ -22,6 +22,12 @@ bool storeClientWithRetry(QWidget* parent, ClientTable& table, int n)
             text = QStringLiteral(
                 "Data disk write protected!\n\nSet the data disk to writable and replace in drive.");
             break;
+        case FileError::InUse:
+        case FileError::ChangedByOther:
+            // Nothing was stored over the other program's work; the table
+            // already shows what is on disk.
+            messages().stop(parent, title, result.message);
+            return false;
         default:
             messages().stop(parent, title, QStringLiteral("Error: ") + result.message);
             return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClientTable.h"
 
+#include "DataFolderLock.h"
 #include "SafeFile.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace veltrana {
@@ -40,6 +42,24 @@ void ClientTable::clear()
     m_recordCount = 0;
     m_currentClient = 0;
     m_path.clear();
+    m_stamp = {};
+    m_onDisk.clear();
+}
+
+ClientTable::FileStamp ClientTable::stampOf(const QString& path)
+{
+    FileStamp stamp;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = static_cast<qint64>(st.st_size);
+    stamp.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.device = static_cast<quint64>(st.st_dev);
+    stamp.inode = static_cast<quint64>(st.st_ino);
+    return stamp;
 }
 
 void ClientTable::blankCurrent()
@@ -75,6 +95,7 @@ FileResult ClientTable::loadFromBytes(const QByteArray& bytes, const QString& re
     m_recordCount = static_cast<int>(count);
     m_currentClient = count > 0 ? 1 : 0;
     m_path = recordsFilePath;
+    m_onDisk = bytes;
     return FileResult::success();
 }
 
@@ -82,8 +103,28 @@ FileResult ClientTable::loadAll(const QString& recordsFilePath, bool createIfMis
 {
     clear();
     const QString path = QFileInfo(recordsFilePath).absoluteFilePath();
+    // Taken before the read, so that any change after it shows at the next
+    // store.
+    const FileStamp stamp = stampOf(path);
+    if (stamp.exists && stamp.size > static_cast<qint64>(kMaxClients) * kRecordLength) {
+        // Refused by its length alone: a huge file is never read into memory.
+        if (stamp.size % kRecordLength != 0)
+            return FileResult::failure(FileError::Damaged,
+                                       QStringLiteral("The client records file %1 is damaged: its length (%2 "
+                                                      "bytes) is not a whole number of %3-byte records. It "
+                                                      "was left unchanged.")
+                                           .arg(shown(path))
+                                           .arg(stamp.size)
+                                           .arg(kRecordLength));
+        return FileResult::failure(FileError::TooManyRecords,
+                                   QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
+                                                  "can be loaded. It was left unchanged.")
+                                       .arg(shown(path))
+                                       .arg(stamp.size / kRecordLength)
+                                       .arg(kMaxClients));
+    }
     QByteArray bytes;
-    FileResult read = readWholeFile(path, bytes);
+    FileResult read = readWholeFile(path, bytes, static_cast<qint64>(kMaxClients) * kRecordLength);
     if (read.error == FileError::NotFound && QFileInfo(path).absoluteDir().exists()) {
         // A missing records file is an empty one; it is created empty when
         // the folder can be written (a write-protected folder is reported by
@@ -95,6 +136,7 @@ FileResult ClientTable::loadAll(const QString& recordsFilePath, bool createIfMis
                 ::close(fd);
         }
         m_path = path;
+        m_stamp = stampOf(path);
         return FileResult::success();
     }
     if (read.error == FileError::NotFound) {
@@ -105,7 +147,10 @@ FileResult ClientTable::loadAll(const QString& recordsFilePath, bool createIfMis
     }
     if (!read.ok())
         return read;
-    return loadFromBytes(bytes, path);
+    FileResult loaded = loadFromBytes(bytes, path);
+    if (loaded.ok())
+        m_stamp = stamp;
+    return loaded;
 }
 
 FileResult ClientTable::spliceRecord(const QByteArray& fileBytes, int n, const ClientRecord& record,
@@ -138,6 +183,24 @@ FileResult ClientTable::spliceRecord(const QByteArray& fileBytes, int n, const C
     return FileResult::success();
 }
 
+FileResult ClientTable::beginWrites()
+{
+    if (m_batchLock)
+        return FileResult::success();
+    if (m_path.isEmpty())
+        return FileResult::failure(FileError::Other, QStringLiteral("No client records file is loaded."));
+    auto lock = std::make_shared<DataFolderLock>(QFileInfo(m_path).absolutePath());
+    FileResult taken = lock->acquire();
+    if (taken.ok())
+        m_batchLock = std::move(lock);
+    return taken;
+}
+
+void ClientTable::endWrites()
+{
+    m_batchLock.reset();
+}
+
 FileResult ClientTable::storeOne(int n)
 {
     if (m_path.isEmpty()) {
@@ -150,10 +213,48 @@ FileResult ClientTable::storeOne(int n)
         QByteArray unused;
         return spliceRecord({}, n, ClientRecord(), unused, m_path);
     }
+    if (m_batchLock)
+        return storeLocked(n);
+    if (!QFileInfo(m_path).absoluteDir().exists())
+        return fileResultFromErrno(ENOENT, m_path, QStringLiteral("write"));
+    DataFolderLock lock(QFileInfo(m_path).absolutePath());
+    FileResult taken = lock.acquire();
+    if (!taken.ok())
+        return taken;
+    return storeLocked(n);
+}
+
+FileResult ClientTable::storeLocked(int n)
+{
+    if (stampOf(m_path) != m_stamp) {
+        // Another program wrote the file since it was loaded: its work is
+        // kept, and this table shows it from now on.
+        const QString path = m_path;
+        const int current = m_currentClient;
+        const ClientRecord pending = slot(n);
+        const QByteArray loadedRecord =
+            m_onDisk.mid(static_cast<qsizetype>(n - 1) * kRecordLength, kRecordLength);
+        const FileResult reread = loadAll(path, false);
+        if (reread.ok()) {
+            // The screens keep working on the client they had chosen; when
+            // the other program left that client as it was, the unsaved
+            // changes stay too, so that storing again loses nothing.
+            m_currentClient = std::min(current, std::min(m_recordCount + 1, kMaxClients));
+            const QByteArray nowRecord =
+                m_onDisk.mid(static_cast<qsizetype>(n - 1) * kRecordLength, kRecordLength);
+            if (nowRecord == loadedRecord && n <= m_recordCount + 1)
+                slot(n) = pending;
+        }
+        QString message =
+            QStringLiteral("The client records were changed by another program; they are read again.");
+        if (!reread.ok())
+            message += QLatin1Char('\n') + reread.message;
+        return FileResult::failure(FileError::ChangedByOther, message);
+    }
     QByteArray current;
-    FileResult read = readWholeFile(m_path, current);
+    FileResult read = readWholeFile(m_path, current, static_cast<qint64>(kMaxClients) * kRecordLength);
     if (read.error == FileError::NotFound && QFileInfo(m_path).absoluteDir().exists())
-        current.clear(); // the file was removed: store into a new one
+        current.clear(); // no file yet: store into a new one
     else if (read.error == FileError::NotFound)
         return fileResultFromErrno(ENOENT, m_path, QStringLiteral("write"));
     else if (!read.ok())
@@ -163,7 +264,14 @@ FileResult ClientTable::storeOne(int n)
     FileResult splice = spliceRecord(current, n, slot(n), updated, m_path);
     if (!splice.ok())
         return splice;
-    return writeFileAtomically(m_path, updated);
+    WriteOptions options;
+    options.links = LinkHandling::Follow;
+    FileResult written = writeFileAtomically(m_path, updated, options);
+    if (written.ok()) {
+        m_stamp = stampOf(m_path);
+        m_onDisk = updated;
+    }
+    return written;
 }
 
 } // namespace veltrana

@@ -8,8 +8,11 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 namespace veltrana {
+
+class DataFolderLock;
 
 // The clients of one data folder in memory: slots 1 to 51 hold records 1 to
 // 51 of the records file Data501.TAV (slot 0 is never used), with the record
@@ -46,7 +49,21 @@ public:
     // included, stays as it is. The file is replaced in one step, so a crash
     // never leaves a torn file. A slot more than one past the end of the file
     // is refused, since it would leave a gap of undefined records.
+    //
+    // Another program may share the data folder. The store holds the
+    // folder's lock while it writes (InUse when another writer keeps it),
+    // and stores nothing when the file's length, modification time or
+    // identity differ from what was loaded: the table is then read again
+    // from disk and ChangedByOther is returned; when the other program left
+    // client n as it was, slot n keeps its unsaved changes, so storing again
+    // adds them to the other program's work. A records file that is a
+    // symbolic link is written through to the file it points to.
     FileResult storeOne(int n);
+
+    // Holds the data folder's lock across several stores (Delete Names), so
+    // that no other writer comes in between. endWrites releases it.
+    FileResult beginWrites();
+    void endWrites();
 
     // Blank current: every field of the current slot becomes blanks.
     void blankCurrent();
@@ -62,11 +79,29 @@ public:
     static FileResult spliceRecord(const QByteArray& fileBytes, int n, const ClientRecord& record,
                                    QByteArray& result, const QString& recordsFilePath);
 
+    // What the records file was like when it was last loaded or stored.
+    struct FileStamp
+    {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
+
 private:
+    FileResult storeLocked(int n);
+
     std::array<ClientRecord, kMaxClients + 1> m_slots{};
     int m_recordCount = 0;
     int m_currentClient = 0;
     QString m_path;
+    FileStamp m_stamp;
+    // The file's bytes as last loaded or stored.
+    QByteArray m_onDisk;
+    std::shared_ptr<DataFolderLock> m_batchLock;
 };
 
 } // namespace veltrana

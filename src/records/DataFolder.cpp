@@ -3,6 +3,7 @@
 
 #include "ClientTable.h"
 #include "CodeLists.h"
+#include "DataFolderLock.h"
 #include "EarlierLayout.h"
 #include "ProgramFolder.h"
 #include "SafeFile.h"
@@ -67,7 +68,9 @@ QStringList DataFolderCheck::problems() const
     }
     if (!records.ok())
         list << records.message;
-    if (markerMissing)
+    if (markerMissing && !marker.ok() && marker.error != FileError::NotFound)
+        list << marker.message;
+    else if (markerMissing)
         list << QStringLiteral("%1 is not a Veltrana data disk: it has no marker file %2.")
                     .arg(shown(folder), QString::fromLatin1(datafiles::kMarker));
     else if (markerWrong)
@@ -102,6 +105,7 @@ DataFolderCheck validateDataFolder(const QString& candidate, const QString& prog
     // not a data disk; its verdict is reported in step order below.
     QByteArray marker;
     const FileResult markerRead = readWholeFile(markerPath, marker);
+    check.marker = markerRead;
     if (!markerRead.ok()) {
         check.markerMissing = true;
     } else {
@@ -141,6 +145,14 @@ DataFolderCheck validateDataFolder(const QString& candidate, const QString& prog
     else
         check.writeCheck =
             fileResultFromErrno(ENOENT, dataFile(folder, datafiles::kWriteTest), QStringLiteral("write"));
+
+    // Step 6: with the lock held no write is under way, so every temporary
+    // file is a leftover. A folder another program is writing is left alone.
+    if (dataDisk && check.writeCheck.ok()) {
+        DataFolderLock lock(folder);
+        if (lock.acquire().ok())
+            check.leftoversRemoved = removeLeftoverTemporaries(folder);
+    }
     return check;
 }
 

@@ -22,6 +22,9 @@ struct DataFolderCheck
     // The marker file TID is absent / its first line (trimmed) is not "FL-TAV2".
     bool markerMissing = false;
     bool markerWrong = false;
+    // Reading the marker; a marker that is there but cannot be read (a pipe,
+    // a link to nowhere) is told by this message.
+    FileResult marker;
     // Load all of Data501.TAV (Damaged, TooManyRecords, NotFound, ...).
     FileResult records;
     // agency.txt was absent and has been copied from the program folder.
@@ -39,6 +42,9 @@ struct DataFolderCheck
     FileResult countyList;
     // Creating and deleting checkWriteTest.
     FileResult writeCheck;
+    // Temporary files of writes that a crash interrupted, removed while
+    // holding the folder's lock.
+    int leftoversRemoved = 0;
 
     bool notDataDisk() const { return markerMissing || markerWrong; }
     bool writeProtected() const { return writeCheck.error == FileError::WriteProtected; }
@@ -59,7 +65,9 @@ struct DataFolderCheck
 //     the earlier layout; then the agency and county lists of the program
 //     folder are loaded into `agencies` and `counties`;
 //  5. write check: checkWriteTest is created with the line "test" and
-//     deleted.
+//     deleted;
+//  6. in a writable data disk, with the folder's lock held, the temporary
+//     files that interrupted writes left behind are removed.
 // Nothing in a folder that is not a data disk (no valid marker) is created or
 // copied; the write check leaves nothing behind.
 DataFolderCheck validateDataFolder(const QString& candidate, const QString& programFolder, ClientTable& table,

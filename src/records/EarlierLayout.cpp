@@ -2,6 +2,7 @@
 #include "EarlierLayout.h"
 
 #include "ClientTable.h"
+#include "DataFolderLock.h"
 #include "ProgramFolder.h"
 #include "SafeFile.h"
 
@@ -92,6 +93,10 @@ FileResult convertEarlierLayout(const QString& dataFolder, int agencyNumber, con
             FileError::Other,
             QStringLiteral("The agency number %1 is not a number from 0 to 999.").arg(agencyNumber));
     }
+    DataFolderLock lock(dataFolder);
+    FileResult locked = lock.acquire();
+    if (!locked.ok())
+        return locked;
     QByteArray earlier;
     FileResult read = readWholeFile(recordsPath, earlier);
     if (!read.ok())
@@ -112,7 +117,9 @@ FileResult convertEarlierLayout(const QString& dataFolder, int agencyNumber, con
     FileResult copy = writeFileAtomically(dataFile(dataFolder, datafiles::kEarlierCopy), earlier);
     if (!copy.ok())
         return copy;
-    FileResult write = writeFileAtomically(recordsPath, converted);
+    WriteOptions throughLinks;
+    throughLinks.links = LinkHandling::Follow;
+    FileResult write = writeFileAtomically(recordsPath, converted, throughLinks);
     if (!write.ok())
         return write;
     // agency.txt in the data folder marks the folder as updated, so it comes
@@ -122,6 +129,7 @@ FileResult convertEarlierLayout(const QString& dataFolder, int agencyNumber, con
                                            dataFile(dataFolder, datafiles::kAgencyCopy));
     if (!marker.ok())
         return marker;
+    lock.release();
     if (table)
         return table->loadAll(recordsPath);
     return FileResult::success();

@@ -15,6 +15,8 @@ enum class FileError
     DiskFull,       // no room left for the file
     TooManyRecords, // a records file of more than 51 clients
     Damaged,        // contents that cannot be read as the expected format
+    InUse,          // another program is writing the data folder
+    ChangedByOther, // the file changed on disk since it was loaded
     Other,
 };
 

@@ -124,9 +124,9 @@ FileResult checkAgainstManifest(const QString& filePath, const QByteArray& bytes
     return FileResult::success();
 }
 
-FileResult readCheckedFile(const QString& filePath, QByteArray& bytes)
+FileResult readCheckedFile(const QString& filePath, QByteArray& bytes, qint64 maxBytes)
 {
-    FileResult read = readWholeFile(filePath, bytes);
+    FileResult read = readWholeFile(filePath, bytes, maxBytes);
     if (!read.ok())
         return read;
     FileResult checked = checkAgainstManifest(filePath, bytes);

@@ -45,8 +45,9 @@ QByteArray sha256Hex(const QByteArray& bytes);
 // sum differs or the manifest itself is damaged.
 FileResult checkAgainstManifest(const QString& filePath, const QByteArray& bytes);
 
-// Reads `filePath` whole and checks it against the manifest beside it.
-FileResult readCheckedFile(const QString& filePath, QByteArray& bytes);
+// Reads `filePath` whole (refusing one larger than `maxBytes`, a pipe or a
+// device) and checks it against the manifest beside it.
+FileResult readCheckedFile(const QString& filePath, QByteArray& bytes, qint64 maxBytes = kDefaultReadLimit);
 
 // For a file about to be rewritten with `bytes` (a re-normed key file): the
 // manifest beside it with that file's sum replaced. Nothing (and no error)

@@ -2,6 +2,9 @@
 #include "NameScrambler.h"
 
 #include "ClientTable.h"
+#include "DataFolderLock.h"
+
+#include <QFileInfo>
 
 namespace veltrana {
 
@@ -20,11 +23,21 @@ QByteArray scrambleName(const QByteArray& field)
     return out;
 }
 
-FileResult scrambleNames(ClientTable& table, int* deleted)
+FileResult scrambleNames(ClientTable& table, int* deleted, int* leftoversRemoved)
 {
     int changed = 0;
     if (deleted)
         *deleted = 0;
+    if (leftoversRemoved)
+        *leftoversRemoved = 0;
+    FileResult locked = table.beginWrites();
+    if (!locked.ok())
+        return locked;
+    struct EndWrites
+    {
+        ClientTable& table;
+        ~EndWrites() { table.endWrites(); }
+    } endWrites{table};
     for (int n = 1; n <= table.recordCount(); ++n) {
         ClientRecord& record = table.slot(n);
         if (record.value(Field::NameDeleted) != QLatin1String("0"))
@@ -46,6 +59,16 @@ FileResult scrambleNames(ClientTable& table, int* deleted)
         if (deleted)
             *deleted = changed;
     }
+    int failed = 0;
+    const int removed = removeLeftoverTemporaries(QFileInfo(table.recordsFilePath()).absolutePath(), &failed);
+    if (leftoversRemoved)
+        *leftoversRemoved = removed;
+    if (failed > 0)
+        return FileResult::failure(FileError::WriteProtected,
+                                   QStringLiteral("%1 leftover temporary copies of the client records in %2 "
+                                                  "could not be removed; they may still hold client names.")
+                                       .arg(failed)
+                                       .arg(QFileInfo(table.recordsFilePath()).absolutePath()));
     return FileResult::success();
 }
 

@@ -22,6 +22,12 @@ QByteArray scrambleName(const QByteArray& field);
 // a failed store the operation stops, the failing slot is put back as it was
 // on disk, and the error is returned; the clients stored before it stay
 // deleted. `deleted` receives the number of clients changed.
-FileResult scrambleNames(ClientTable& table, int* deleted = nullptr);
+//
+// The data folder's lock is held for the whole run, so no other program
+// stores in between; when another program changed the records since they
+// were loaded, nothing is stored (see ClientTable::storeOne). Leftover
+// temporary copies of the records, which hold the names in the clear, are
+// removed too; `leftoversRemoved` receives their number.
+FileResult scrambleNames(ClientTable& table, int* deleted = nullptr, int* leftoversRemoved = nullptr);
 
 } // namespace veltrana

@@ -26,6 +26,8 @@ inline constexpr char kMarkerText[] = "FL-TAV2";
 inline constexpr char kAgencyCopy[] = "agency.txt";
 inline constexpr char kWriteTest[] = "checkWriteTest";
 inline constexpr char kEarlierCopy[] = "TEMP";
+// Held (flock) by the program writing the folder; names its user and host.
+inline constexpr char kLock[] = "Data501.LCK";
 } // namespace datafiles
 
 // Environment variable naming the program folder.

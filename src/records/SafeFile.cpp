@@ -108,21 +108,82 @@ FileResult fileResultFromErrno(int errorNumber, const QString& path, const QStri
     }
 }
 
-FileResult readWholeFile(const QString& path, QByteArray& bytes)
+namespace {
+
+// A clear refusal of something at `path` that is not a plain file.
+FileResult notRegular(const QString& path, mode_t mode)
+{
+    QString kind = QStringLiteral("not a regular file");
+    if (S_ISDIR(mode))
+        return FileResult::failure(FileError::Other,
+                                   QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
+    if (S_ISFIFO(mode))
+        kind = QStringLiteral("a named pipe, not a regular file");
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        kind = QStringLiteral("a device, not a regular file");
+    else if (S_ISSOCK(mode))
+        kind = QStringLiteral("a socket, not a regular file");
+    return FileResult::failure(FileError::Other,
+                               QStringLiteral("%1 is %2; it was not used. Replace it with the right file.")
+                                   .arg(nativePath(path), kind));
+}
+
+// The refusal of a symbolic link whose target does not exist.
+FileResult danglingLink(const QString& path)
+{
+    const QString target = QFile::symLinkTarget(path);
+    return FileResult::failure(FileError::Other, QStringLiteral("%1 is a link to %2, which does not exist.")
+                                                     .arg(nativePath(path), nativePath(target)));
+}
+
+bool isDanglingLink(const QByteArray& name)
+{
+    struct stat linkStat
+    {
+    };
+    struct stat targetStat
+    {
+    };
+    return ::lstat(name.constData(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode) &&
+           ::stat(name.constData(), &targetStat) != 0 && errno == ENOENT;
+}
+
+} // namespace
+
+FileResult readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes)
 {
     bytes.clear();
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fileResultFromErrno(errno, path, QStringLiteral("read"));
+    // O_NONBLOCK: opening a named pipe must not wait for a writer.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT && isDanglingLink(name))
+            return danglingLink(path);
+        return fileResultFromErrno(err, path, QStringLiteral("read"));
+    }
     struct stat st
     {
     };
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
-        return FileResult::failure(FileError::Other,
-                                   QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
+        return fileResultFromErrno(err, path, QStringLiteral("read"));
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegular(path, st.st_mode);
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return FileResult::failure(FileError::Damaged,
+                                   QStringLiteral("%1 is too large to be read (%2 bytes; at most %3 are "
+                                                  "expected). It was left unchanged.")
+                                       .arg(nativePath(path))
+                                       .arg(static_cast<qint64>(st.st_size))
+                                       .arg(maxBytes));
+    }
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -137,6 +198,15 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes)
         if (n == 0)
             break;
         bytes.append(buffer, n);
+        // A file that grows while it is read is still held to the limit.
+        if (bytes.size() > maxBytes) {
+            ::close(fd);
+            bytes.clear();
+            return FileResult::failure(FileError::Damaged,
+                                       QStringLiteral("%1 is too large to be read (more than %2 bytes).")
+                                           .arg(nativePath(path))
+                                           .arg(maxBytes));
+        }
     }
     ::close(fd);
     return FileResult::success();
@@ -166,8 +236,11 @@ void syncFolder(const QByteArray& folder)
 // Writes `bytes` to a temporary file in the folder of `path`, flushes it to
 // the disk and closes it; the target itself is not touched. Every write,
 // flush and close error is reported, so a full disk never passes unseen.
+// The new file takes the permissions of the file it replaces (`newFileMode`
+// when there is none, or when a link is being replaced), or `wantedMode`
+// when that is set.
 FileResult stageFile(const QString& path, const QByteArray& bytes, bool allowUnnamed, StagedFile& staged,
-                     mode_t newFileMode = 0666 & ~0022, bool replaceLink = false)
+                     mode_t newFileMode = 0666 & ~0022, bool replaceLink = false, int wantedMode = -1)
 {
     const QFileInfo info(path);
     staged.path = path;
@@ -193,13 +266,14 @@ FileResult stageFile(const QString& path, const QByteArray& bytes, bool allowUnn
     const int found =
         replaceLink ? ::lstat(staged.target.constData(), &old) : ::stat(staged.target.constData(), &old);
     if (found == 0 && !S_ISLNK(old.st_mode)) {
-        if (S_ISDIR(old.st_mode))
-            return FileResult::failure(FileError::Other,
-                                       QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
+        if (!S_ISREG(old.st_mode))
+            return notRegular(path, old.st_mode);
         if ((old.st_mode & 0222) == 0)
             return fileResultFromErrno(EACCES, path, QStringLiteral("write"));
         mode = old.st_mode & 07777;
     }
+    if (wantedMode >= 0)
+        mode = static_cast<mode_t>(wantedMode) & 07777;
 
     QByteArray namedPath;
     const int fd = openTemporary(staged.folder, staged.base, namedPath, mode, allowUnnamed);
@@ -229,7 +303,7 @@ FileResult stageFile(const QString& path, const QByteArray& bytes, bool allowUnn
             ::close(fd);
             // Without /proc the unnamed file cannot be linked: use a named one.
             if (err == ENOENT || err == EPERM || err == EOPNOTSUPP || err == EXDEV)
-                return stageFile(path, bytes, false, staged, newFileMode, replaceLink);
+                return stageFile(path, bytes, false, staged, newFileMode, replaceLink, wantedMode);
             return fileResultFromErrno(err, path, QStringLiteral("write"));
         }
         namedPath = link;
@@ -267,10 +341,28 @@ FileResult replaceFileAtomically(const QString& path, const QByteArray& bytes, u
     return FileResult::success();
 }
 
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
+FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, const WriteOptions& options)
 {
+    QString where = path;
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat linkStat
+    {
+    };
+    if (::lstat(name.constData(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
+        if (isDanglingLink(name))
+            return danglingLink(path);
+        if (options.links == LinkHandling::Follow) {
+            // The linked file is replaced in its own folder, so the link and
+            // every other link to that file see the new contents.
+            char* resolved = ::realpath(name.constData(), nullptr);
+            if (!resolved)
+                return fileResultFromErrno(errno, path, QStringLiteral("write"));
+            where = QFile::decodeName(resolved);
+            ::free(resolved);
+        }
+    }
     StagedFile staged;
-    FileResult result = stageFile(path, bytes, true, staged);
+    FileResult result = stageFile(where, bytes, true, staged, 0666 & ~0022, false, options.mode);
     if (!result.ok())
         return result;
     if (::rename(staged.temporary.constData(), staged.target.constData()) != 0) {
@@ -341,13 +433,13 @@ FileResult writeFilesTogether(const QList<FileContents>& files)
     return FileResult::success();
 }
 
-FileResult copyFileAtomically(const QString& from, const QString& to)
+FileResult copyFileAtomically(const QString& from, const QString& to, const WriteOptions& options)
 {
     QByteArray bytes;
     FileResult read = readWholeFile(from, bytes);
     if (!read.ok())
         return read;
-    return writeFileAtomically(to, bytes);
+    return writeFileAtomically(to, bytes, options);
 }
 
 } // namespace veltrana

@@ -38,7 +38,11 @@ FileResult Settings::setValue(const QString& section, const QString& key, const 
         return read;
     IniFile ini = IniFile::parse(bytes);
     ini.setValue(section, key, value);
-    return writeFileAtomically(m_iniPath, ini.serialize());
+    // The file holds the secret code's hash: only its owner may read it.
+    WriteOptions options;
+    options.links = LinkHandling::Follow;
+    options.mode = 0600;
+    return writeFileAtomically(m_iniPath, ini.serialize(), options);
 }
 
 bool Settings::switchValue(const QString& text)

@@ -10,7 +10,8 @@ namespace veltrana {
 // The settings file tavtest.ini of the program folder, sections Options, Path
 // and Settings. Every call opens and closes the file, so a value read is
 // always the one on disk. Writes change only the key's line and replace the
-// file in one step.
+// file in one step; the file is then readable by its owner only (it holds
+// the secret code's hash).
 //
 // Defaults on this platform: FilePath (the data folder) is the folder
 // "Veltrana Data" in the user's home folder; SndPath (the sound files) is the

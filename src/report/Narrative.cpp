@@ -2,6 +2,7 @@
 #include "Narrative.h"
 
 #include "records/Manifest.h"
+#include "records/SafeFile.h"
 #include "records/Win1252.h"
 
 #include <QDir>
@@ -91,7 +92,7 @@ std::optional<NarrativeSet> NarrativeSet::load(const QString& folder, QString* e
     for (int scale = 0; scale < 6; ++scale) {
         const QString path = QDir(folder).filePath(QString::fromLatin1(kNarrativeFiles[scale]));
         QByteArray bytes;
-        const FileResult read = readCheckedFile(path, bytes);
+        const FileResult read = readCheckedFile(path, bytes, kScoringFileLimit);
         if (!read.ok()) {
             if (error)
                 *error = read.error == FileError::Damaged

@@ -2,6 +2,7 @@
 #include "ScoringData.h"
 
 #include "records/Manifest.h"
+#include "records/SafeFile.h"
 #include "records/Win1252.h"
 
 #include <QDir>
@@ -211,7 +212,7 @@ private:
 std::optional<QString> readDataFile(const QString& path, const QString& fileName, QString* error)
 {
     QByteArray bytes;
-    const FileResult read = readCheckedFile(path, bytes);
+    const FileResult read = readCheckedFile(path, bytes, kScoringFileLimit);
     if (read.error == FileError::NotFound) {
         if (error)
             *error = QStringLiteral("%1: the file is missing (looked for %2)")

@@ -26,7 +26,8 @@ bool deleteClientNames(QWidget* parent, AppState& state)
 
     ShowHourglass();
     int deleted = 0;
-    const FileResult result = scrambleNames(state.clients(), &deleted);
+    int leftovers = 0;
+    const FileResult result = scrambleNames(state.clients(), &deleted, &leftovers);
     ShowNormalPointer();
     if (deleted > 0)
         state.namesDeleted = true;
@@ -39,8 +40,12 @@ bool deleteClientNames(QWidget* parent, AppState& state)
                                 .arg(deleted));
         return false;
     }
-    messages().show(parent, QStringLiteral("Delete Names"),
-                    QStringLiteral("Process complete. Press Enter to continue."), QMessageBox::NoIcon);
+    QString done = QStringLiteral("Process complete. Press Enter to continue.");
+    if (leftovers > 0)
+        done.prepend(QStringLiteral("%1 leftover temporary copies of the client records (left by an "
+                                    "interrupted write) were removed.\n\n")
+                         .arg(leftovers));
+    messages().show(parent, QStringLiteral("Delete Names"), done, QMessageBox::NoIcon);
     return true;
 }
 

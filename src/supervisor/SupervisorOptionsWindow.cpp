@@ -236,7 +236,7 @@ void SupervisorOptionsWindow::execute()
         if (refuseWhenEmpty(QStringLiteral("Print Report")))
             break;
         // Without the code nothing happens and the window stays.
-        if (!askSecretCode(this, m_state.secretCodeHash()))
+        if (!askSecretCode(this, m_state.settings()))
             return;
         runReportOption();
         break;

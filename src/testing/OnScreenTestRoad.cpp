@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testing/OnScreenTestRoad.h"
 
+#include "records/SecretCodeStore.h"
 #include "testing/EntryMethodWindow.h"
 #include "testing/PresentQAWindow.h"
 #include "testing/SelectLanguageWindow.h"
@@ -31,6 +32,10 @@ void giveUpNewClient()
 void runOnScreenTestRoad(EntryMethodWindow& window)
 {
     AppState& state = appState();
+    if (!secretCodeReadyForTest(&window, state.settings())) {
+        giveUpNewClient();
+        return;
+    }
     QString language;
     {
         SelectLanguageWindow languages(&window);
@@ -87,7 +92,19 @@ void installOnScreenTestRoad()
 
 void handBackToStaff(QWidget* parent)
 {
-    while (!askSecretCode(parent)) {
+    Settings& settings = appState().settings();
+    for (;;) {
+        // A code lost from the settings during the test is set anew, so the
+        // prompt can always be left.
+        if (!hasUsableSecretCode(settings)) {
+            if (askNewSecretCode(parent, settings,
+                                 QStringLiteral("No secret code is set for this program, so the computer "
+                                                "cannot be handed back to staff.")))
+                return;
+            continue;
+        }
+        if (askSecretCode(parent, settings))
+            return;
     }
 }
 

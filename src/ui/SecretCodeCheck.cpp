@@ -5,37 +5,144 @@
 #include "InputBoxWindow.h"
 #include "MessageService.h"
 #include "records/SecretCode.h"
+#include "records/SecretCodeStore.h"
+#include "records/Settings.h"
+
+#include <functional>
 
 namespace veltrana {
 
-bool askSecretCode(QWidget* parent, const QString& storedHash)
+namespace {
+
+const QString kTitle = QStringLiteral("Secret Code");
+
+// The prompt loop shared by both checks; `verdict` judges each entry.
+bool askUntilCorrect(QWidget* parent, const std::function<SecretCodeVerdict(const QString&)>& verdict)
 {
-    if (!isSecretCodeHash(storedHash)) {
-        messages().stop(parent, QStringLiteral("Secret Code"),
-                        QStringLiteral("No secret code is set for this program.\n\n"
-                                       "Set one with: veltrana-cli set-secret-code --program-dir FOLDER"));
-        return false;
-    }
     for (;;) {
         InputBoxWindow box(parent);
         box.setInputLength(kSecretCodeMaxLength);
         box.setHelpMessage(kSecretCodePrompt);
-        box.setWindowTitle(QStringLiteral("Secret Code"));
+        box.setWindowTitle(kTitle);
         box.setPasswordInput(true);
         messages().runModal(box);
         if (box.cancelled())
             return false;
-        const QString entered = box.inputValue();
-        if (secretCodeMatches(entered, storedHash))
+        switch (verdict(box.inputValue())) {
+        case SecretCodeVerdict::Correct:
             return true;
-        messages().stop(parent, QStringLiteral("Secret Code"),
-                        QStringLiteral("Incorrect Secret Code.  Please try again."));
+        case SecretCodeVerdict::NotSet:
+            return false;
+        case SecretCodeVerdict::Wrong:
+            break;
+        }
+        messages().stop(parent, kTitle, QStringLiteral("Incorrect Secret Code.  Please try again."));
     }
+}
+
+void tellNoCode(QWidget* parent)
+{
+    messages().stop(parent, kTitle,
+                    QStringLiteral("No secret code is set for this program.\n\n"
+                                   "Set one with: veltrana-cli set-secret-code --program-dir FOLDER"));
+}
+
+// One entry of the new code; empty when cancelled.
+QString askCodeOnce(QWidget* parent, const QString& help)
+{
+    InputBoxWindow box(parent);
+    box.setInputLength(kSecretCodeMaxLength);
+    box.setHelpMessage(help);
+    box.setWindowTitle(QStringLiteral("Set Secret Code"));
+    box.setPasswordInput(true);
+    messages().runModal(box);
+    return box.cancelled() ? QString() : box.inputValue();
+}
+
+} // namespace
+
+bool askSecretCode(QWidget* parent, Settings& settings)
+{
+    if (!hasUsableSecretCode(settings)) {
+        tellNoCode(parent);
+        return false;
+    }
+    return askUntilCorrect(
+        parent, [&settings](const QString& entered) { return verifySecretCode(settings, entered); });
+}
+
+bool askSecretCode(QWidget* parent, const QString& storedHash)
+{
+    if (!isSecretCodeHash(storedHash)) {
+        tellNoCode(parent);
+        return false;
+    }
+    return askUntilCorrect(parent, [&storedHash](const QString& entered) {
+        return secretCodeMatches(entered, storedHash) ? SecretCodeVerdict::Correct : SecretCodeVerdict::Wrong;
+    });
 }
 
 bool askSecretCode(QWidget* parent)
 {
-    return askSecretCode(parent, appState().secretCodeHash());
+    return askSecretCode(parent, appState().settings());
+}
+
+bool askNewSecretCode(QWidget* parent, Settings& settings, const QString& reason)
+{
+    for (;;) {
+        const QString first = askCodeOnce(
+            parent,
+            reason +
+                QStringLiteral("  Enter a new Secret Code of 1 to %1 characters.").arg(kSecretCodeMaxLength));
+        if (first.isEmpty())
+            return false;
+        const QString problem = secretCodeProblem(first);
+        if (!problem.isEmpty()) {
+            messages().stop(parent, QStringLiteral("Set Secret Code"),
+                            problem + QStringLiteral("  Please try again."));
+            continue;
+        }
+        const QString second =
+            askCodeOnce(parent, QStringLiteral("Enter the new Secret Code again to confirm it."));
+        if (second.isEmpty())
+            return false;
+        if (second.compare(first, Qt::CaseInsensitive) != 0) {
+            messages().stop(parent, QStringLiteral("Set Secret Code"),
+                            QStringLiteral("The two codes are not the same.  Please try again."));
+            continue;
+        }
+        const FileResult stored = storeSecretCode(settings, first);
+        if (!stored.ok()) {
+            messages().stop(parent, QStringLiteral("Set Secret Code"),
+                            QStringLiteral("The secret code could not be stored.\n\n") + stored.message);
+            return false;
+        }
+        messages().information(parent, QStringLiteral("Set Secret Code"),
+                               QStringLiteral("The secret code is set."));
+        return true;
+    }
+}
+
+bool ensureSecretCodeAtStartup(QWidget* parent, Settings& settings)
+{
+    if (hasUsableSecretCode(settings))
+        return true;
+    return askNewSecretCode(parent, settings,
+                            QStringLiteral("No secret code is set for this program; staff need one to take "
+                                           "over after a client's test."));
+}
+
+bool secretCodeReadyForTest(QWidget* parent, Settings& settings)
+{
+    if (hasUsableSecretCode(settings))
+        return true;
+    if (askNewSecretCode(parent, settings,
+                         QStringLiteral("An on-screen test needs a secret code to hand the computer back to "
+                                        "staff, and none is set.")))
+        return true;
+    messages().stop(parent, QStringLiteral("Veltrana"),
+                    QStringLiteral("The test cannot start until a secret code is set."));
+    return false;
 }
 
 } // namespace veltrana

@@ -4,6 +4,8 @@
 #include "records/SecretCode.h"
 #include "records/Settings.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -28,8 +30,9 @@ QString storedCode(const QString& programDir)
 TEST(SetSecretCode, CodeFromTheCommandLineIsStoredAsAHash)
 {
     auto program = test::makeProgramDir();
-    const CliRun run = setCode({QStringLiteral("--program-dir"), program->path(), QStringLiteral("--code"),
-                                QStringLiteral("kestrel")});
+    const CliRun run =
+        setCode({QStringLiteral("--program-dir"), program->path(), QStringLiteral("--current-code"),
+                 QStringLiteral("v"), QStringLiteral("--code"), QStringLiteral("kestrel")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString stored = storedCode(program->path());
     EXPECT_TRUE(isSecretCodeHash(stored));
@@ -42,13 +45,75 @@ TEST(SetSecretCode, CodeFromTheCommandLineIsStoredAsAHash)
     EXPECT_TRUE(ini.contains(QStringLiteral("NumLock=True")));
 }
 
-TEST(SetSecretCode, CodeFromStandardInput)
+TEST(SetSecretCode, CurrentAndNewCodeFromStandardInput)
 {
     auto program = test::makeProgramDir();
-    const CliRun run = setCode({QStringLiteral("--program-dir"), program->path()}, "q7\n");
+    const CliRun run = setCode({QStringLiteral("--program-dir"), program->path()}, "v\nq7\n");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(secretCodeMatches(QStringLiteral("Q7"), storedCode(program->path())));
+    EXPECT_GE(secretCodeIterations(storedCode(program->path())), 600000);
 }
+
+TEST(SetSecretCode, WithoutACodeSetOnlyTheNewCodeIsAsked)
+{
+    auto program = test::makeProgramDir();
+    QFile::remove(program->path() + QStringLiteral("/tavtest.ini"));
+    const CliRun run = setCode({QStringLiteral("--program-dir"), program->path()}, "heron\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(secretCodeMatches(QStringLiteral("HERON"), storedCode(program->path())));
+    const QFileInfo ini(program->path() + QStringLiteral("/tavtest.ini"));
+    EXPECT_EQ(ini.permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+// A code is set: changing it needs the current one, unless --reset.
+struct ChangeCase
+{
+    const char* name;
+    QStringList extraArgs;
+    QByteArray input;
+    int exitCode;
+    bool changed;
+    const char* said; // part of the error output, when refused
+};
+
+class SetSecretCodeChange : public testing::TestWithParam<ChangeCase>
+{
+};
+
+TEST_P(SetSecretCodeChange, NeedsTheCurrentCodeOrReset)
+{
+    const ChangeCase& c = GetParam();
+    auto program = test::makeProgramDir();
+    const QString before = storedCode(program->path());
+    const CliRun run =
+        setCode(QStringList{QStringLiteral("--program-dir"), program->path()} + c.extraArgs, c.input);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    const QString after = storedCode(program->path());
+    if (c.changed) {
+        EXPECT_TRUE(secretCodeMatches(QStringLiteral("NEWCODE"), after));
+        EXPECT_FALSE(secretCodeMatches(QStringLiteral("V"), after));
+    } else {
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
+    }
+}
+
+const ChangeCase kChanges[] = {
+    {"current_option", {"--current-code", "V", "--code", "newcode"}, {}, 0, true, ""},
+    {"current_on_input", {"--code", "newcode"}, "v\n", 0, true, ""},
+    {"wrong_current", {"--current-code", "W", "--code", "newcode"}, {}, 1, false, "not correct"},
+    {"wrong_current_on_input", {}, "w\nnewcode\n", 1, false, "not correct"},
+    {"no_current", {"--code", "newcode"}, {}, 2, false, "--reset"},
+    {"reset", {"--reset", "--code", "newcode"}, {}, 0, true, ""},
+    {"reset_on_input", {"--reset"}, "newcode\n", 0, true, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetSecretCodeChange, testing::ValuesIn(kChanges),
+                         [](const testing::TestParamInfo<ChangeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct RefusedCase
 {
@@ -64,10 +129,11 @@ TEST_P(SetSecretCodeRefused, LeavesTheStoredCodeAlone)
 {
     auto program = test::makeProgramDir();
     const QString before = storedCode(program->path());
-    const CliRun run = setCode({QStringLiteral("--program-dir"), program->path(), QStringLiteral("--code"),
-                                QString::fromUtf8(GetParam().code)});
+    const CliRun run =
+        setCode({QStringLiteral("--program-dir"), program->path(), QStringLiteral("--current-code"),
+                 QStringLiteral("V"), QStringLiteral("--code"), QString::fromUtf8(GetParam().code)});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_TRUE(run.err.contains(QStringLiteral("secret code"))) << run.err.toStdString();
     EXPECT_EQ(storedCode(program->path()), before);
     EXPECT_TRUE(secretCodeMatches(QStringLiteral("v"), before));
 }

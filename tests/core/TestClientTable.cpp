@@ -174,20 +174,30 @@ TEST(ClientTableStore, StoringOnePastTheEndGrowsTheFileButNotTheCount)
     EXPECT_EQ(reloaded.slot(1), table.slot(1));
 }
 
-TEST(ClientTableStore, ATrailingPartialRecordOnDiskIsKept)
+TEST(ClientTableStore, AFileDamagedAfterLoadingIsNotStoredOver)
 {
     auto dir = makeDataDir();
     ASSERT_TRUE(writeAll(recordsPath(*dir), taggedFile(3)));
     ClientTable table;
     ASSERT_TRUE(table.loadAll(recordsPath(*dir)).ok());
-    // The file is damaged after it was loaded (another program, a bad copy).
+    // The file is damaged after it was loaded (another program, a bad copy):
+    // the store leaves it as it is and reads it again, which reports it.
     const QByteArray damaged = taggedFile(3) + QByteArray("PARTIAL-RECORD");
     ASSERT_TRUE(writeAll(recordsPath(*dir), damaged));
     table.slot(2) = taggedRecord(99);
-    ASSERT_TRUE(table.storeOne(2).ok());
+    const FileResult result = table.storeOne(2);
+    EXPECT_EQ(result.error, FileError::ChangedByOther);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("not a whole number")))
+        << result.message.toStdString();
+    EXPECT_EQ(readAll(recordsPath(*dir)), damaged);
+    EXPECT_TRUE(table.recordsFilePath().isEmpty()) << "nothing more can be stored over the damaged file";
+
+    // The splice itself keeps a trailing partial record byte for byte.
+    QByteArray spliced;
+    ASSERT_TRUE(ClientTable::spliceRecord(damaged, 2, taggedRecord(99), spliced, recordsPath(*dir)).ok());
     QByteArray expected = damaged;
     expected.replace(kRecordLength, kRecordLength, taggedRecord(99).bytes());
-    EXPECT_EQ(readAll(recordsPath(*dir)), expected);
+    EXPECT_EQ(spliced, expected);
 }
 
 TEST(ClientTableStore, SlotsThatCannotBeStoredAreRefusedWithoutTouchingTheFile)

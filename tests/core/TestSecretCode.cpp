@@ -2,9 +2,14 @@
 #include "TestSupport.h"
 
 #include "records/SecretCode.h"
+#include "records/SecretCodeStore.h"
 #include "records/Settings.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace veltrana;
 
@@ -64,9 +69,10 @@ class SecretCodeMatchTest : public testing::TestWithParam<MatchCase>
 
 TEST_P(SecretCodeMatchTest, ComparesWithoutRegardToCase)
 {
+    // Few rounds: the comparison does not depend on them.
     const MatchCase& c = GetParam();
-    EXPECT_EQ(secretCodeMatches(QString::fromUtf8(c.entered), hashSecretCode(QString::fromUtf8(c.stored))),
-              c.matches);
+    const QString stored = hashSecretCode(QString::fromUtf8(c.stored), QByteArray(16, 'k'), 1000);
+    EXPECT_EQ(secretCodeMatches(QString::fromUtf8(c.entered), stored), c.matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SecretCodeMatchTest, testing::ValuesIn(kMatchCases),
@@ -81,8 +87,93 @@ TEST(SecretCode, StoredFormHoldsSaltAndHashButNotTheCode)
     EXPECT_TRUE(isSecretCodeHash(a));
     EXPECT_NE(a, b) << "every hash gets a salt of its own";
     EXPECT_FALSE(a.contains(QStringLiteral("ZEBRA"), Qt::CaseInsensitive));
-    EXPECT_EQ(a.section(QLatin1Char('$'), 0, 0).size(), 32);
-    EXPECT_EQ(a.section(QLatin1Char('$'), 1, 1).size(), 64);
+    EXPECT_EQ(a.section(QLatin1Char('$'), 0, 0), QString::number(kSecretCodeIterations));
+    EXPECT_EQ(a.section(QLatin1Char('$'), 1, 1).size(), 32);
+    EXPECT_EQ(a.section(QLatin1Char('$'), 2, 2).size(), 64);
+    EXPECT_GE(secretCodeIterations(a), 600000);
+    EXPECT_FALSE(secretCodeNeedsRehash(a));
+    EXPECT_TRUE(secretCodeMatches(QStringLiteral("zebra"), a));
+    // The rounds are part of the hash: the same salt with other rounds differs.
+    const QByteArray salt = QByteArray::fromHex(a.section(QLatin1Char('$'), 1, 1).toLatin1());
+    EXPECT_EQ(hashSecretCode(QStringLiteral("Zebra"), salt), a);
+    EXPECT_NE(hashSecretCode(QStringLiteral("Zebra"), salt, 1000).section(QLatin1Char('$'), 2, 2),
+              a.section(QLatin1Char('$'), 2, 2));
+}
+
+// The stored form written by earlier versions: salt and hash, 20,000 rounds.
+QString earlierForm(const QString& code)
+{
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    return QString::fromLatin1(salt.toHex()) + QLatin1Char('$') +
+           QString::fromLatin1(pbkdf2Sha256(code.toUpper().toUtf8(), salt, 20000).toHex());
+}
+
+TEST(SecretCode, EarlierFormStillMatchesAndIsRehashedOnTheNextCorrectEntry)
+{
+    auto program = test::makeProgramDir();
+    Settings settings(program->path());
+    const QString section = QString::fromLatin1(kSecretCodeSection);
+    const QString key = QString::fromLatin1(kSecretCodeKey);
+    ASSERT_TRUE(settings.setValue(section, key, earlierForm(QStringLiteral("Otter"))).ok());
+    EXPECT_TRUE(isSecretCodeHash(earlierForm(QStringLiteral("Otter"))));
+    EXPECT_EQ(secretCodeIterations(earlierForm(QStringLiteral("Otter"))), 20000);
+    EXPECT_TRUE(secretCodeNeedsRehash(earlierForm(QStringLiteral("Otter"))));
+
+    // A wrong code changes nothing.
+    EXPECT_EQ(verifySecretCode(settings, QStringLiteral("Beaver")), SecretCodeVerdict::Wrong);
+    EXPECT_EQ(settings.value(section, key), earlierForm(QStringLiteral("Otter")));
+
+    EXPECT_EQ(verifySecretCode(settings, QStringLiteral("otter")), SecretCodeVerdict::Correct);
+    const QString rehashed = settings.value(section, key);
+    EXPECT_NE(rehashed, earlierForm(QStringLiteral("Otter")));
+    EXPECT_EQ(secretCodeIterations(rehashed), kSecretCodeIterations);
+    EXPECT_TRUE(secretCodeMatches(QStringLiteral("OTTER"), rehashed));
+    EXPECT_FALSE(secretCodeMatches(QStringLiteral("Beaver"), rehashed));
+
+    // Once strong it stays as it is.
+    EXPECT_EQ(verifySecretCode(settings, QStringLiteral("Otter")), SecretCodeVerdict::Correct);
+    EXPECT_EQ(settings.value(section, key), rehashed);
+}
+
+TEST(SecretCode, CraftedRoundCountsAreNotUsable)
+{
+    const QString tail = QStringLiteral("$00112233445566778899aabbccddeeff$") + QString(64, QLatin1Char('a'));
+    for (const char* rounds : {"0", "-5", "+5", "020000", "20 000", "1e6", "99999999999", "20000001", ""}) {
+        const QString stored = QString::fromLatin1(rounds) + tail;
+        EXPECT_FALSE(isSecretCodeHash(stored)) << rounds;
+        EXPECT_FALSE(secretCodeMatches(QStringLiteral("V"), stored)) << rounds;
+    }
+    EXPECT_TRUE(isSecretCodeHash(QStringLiteral("20000000") + tail));
+}
+
+TEST(SecretCode, NoUsableCodeIsReportedAsNotSet)
+{
+    auto program = test::makeProgramDir();
+    Settings settings(program->path());
+    for (const QString& stored : {QString(), QStringLiteral("V"), QStringLiteral("0$00$00")}) {
+        ASSERT_TRUE(settings
+                        .setValue(QString::fromLatin1(kSecretCodeSection),
+                                  QString::fromLatin1(kSecretCodeKey), stored)
+                        .ok());
+        EXPECT_FALSE(hasUsableSecretCode(settings)) << stored.toStdString();
+        EXPECT_EQ(verifySecretCode(settings, QStringLiteral("V")), SecretCodeVerdict::NotSet);
+    }
+}
+
+TEST(SecretCode, SettingsFileIsWrittenForItsOwnerOnly)
+{
+    auto program = test::makeProgramDir();
+    const QString ini = program->filePath(QStringLiteral("tavtest.ini"));
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther));
+    Settings settings(program->path());
+    ASSERT_TRUE(storeSecretCode(settings, QStringLiteral("Heron")).ok());
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(verifySecretCode(settings, QStringLiteral("heron")), SecretCodeVerdict::Correct);
 }
 
 TEST(SecretCode, DamagedStoredFormsNeverMatch)

@@ -90,6 +90,27 @@ private slots:
         QCOMPARE(fx.recordsBytes(), once);
     }
 
+    // A killed write left full copies of the records (names readable)
+    // beside the records file; Delete Names removes them and says so.
+    void leftoverCopiesAreRemovedAndReported()
+    {
+        SupervisorFixture fx({supervisorClient("Al", "Bay"), supervisorClient("Cy", "Dunn")});
+        const QString folder = QFileInfo(fx.recordsFile()).absolutePath();
+        const QStringList leftovers{QStringLiteral(".Data501.TAV.31337.0.tmp"),
+                                    QStringLiteral(".Data501.TAV.31337.1.tmp")};
+        for (const QString& name : leftovers)
+            QVERIFY(writeAll(folder + QLatin1Char('/') + name, fx.recordsBytes()));
+        fx.messages.answer(QMessageBox::Yes);
+        QVERIFY(deleteClientNames(nullptr, appState()));
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + name), qPrintable(name));
+        QCOMPARE(fx.messages.last().title, QStringLiteral("Delete Names"));
+        QCOMPARE(fx.messages.last().text,
+                 QStringLiteral("2 leftover temporary copies of the client records (left by an interrupted "
+                                "write) were removed.\n\nProcess complete. Press Enter to continue."));
+        QVERIFY(!fx.recordsBytes().contains("Dunn"));
+    }
+
     void storeFailureIsReported()
     {
         SupervisorFixture fx({supervisorClient("Al", "Bay")});

@@ -48,6 +48,28 @@ void typeSecretCode(QDialog& dialog, const QString& code)
     press(Qt::Key_Return);
 }
 
+// Types `code` into the new-code prompt and confirms it.
+void typeNewCode(QDialog& dialog, const QString& code)
+{
+    waitActive(dialog);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Secret Code"));
+    QTest::keyClicks(QApplication::focusWidget(), code);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+}
+
+void removeSecretCode()
+{
+    appState().settings().setValue(QString::fromLatin1(kSecretCodeSection),
+                                   QString::fromLatin1(kSecretCodeKey), QString());
+}
+
+QString storedSecretCode()
+{
+    return appState().settings().value(QString::fromLatin1(kSecretCodeSection),
+                                       QString::fromLatin1(kSecretCodeKey));
+}
+
 } // namespace
 
 class TestPresentQARoad : public QObject
@@ -174,6 +196,81 @@ private slots:
         QCOMPARE(messages.last().icon, QMessageBox::Critical);
         QVERIFY(!appState().continueFlag);
         QVERIFY(appState().clients().slot(3).isBlank());
+    }
+
+    // Without a usable secret code a finished test could never be handed
+    // back: the test does not start unless staff set one first.
+    void withoutASecretCodeTheTestDoesNotStart()
+    {
+        m_fixture = std::make_unique<OnScreenFixture>();
+        removeSecretCode();
+        ScriptedMessageService messages;
+        ScopedMessageService scope(messages);
+        messages.onDialog(QStringLiteral("frmMyInputBox"), [](QDialog& d) {
+            waitActive(d);
+            QCOMPARE(d.windowTitle(), QStringLiteral("Set Secret Code"));
+            press(Qt::Key_Escape);
+        });
+        EntryMethodWindow entry;
+        runOnScreenTestRoad(entry);
+        QCOMPARE(messages.dialogsRun(), QStringList{QStringLiteral("frmMyInputBox")});
+        QCOMPARE(messages.last().text, QStringLiteral("The test cannot start until a secret code is set."));
+        QVERIFY(!appState().continueFlag);
+        QVERIFY(appState().clients().slot(3).isBlank());
+        QCOMPARE(m_fixture->fileNow(), m_fixture->fileBefore);
+    }
+
+    void staffSetACodeAndTheTestStarts()
+    {
+        m_fixture = std::make_unique<OnScreenFixture>();
+        removeSecretCode();
+        ScriptedMessageService messages;
+        ScopedMessageService scope(messages);
+        messages.onDialog(QStringLiteral("frmMyInputBox"),
+                          [](QDialog& d) { typeNewCode(d, QStringLiteral("Lynx")); });
+        messages.onDialog(QStringLiteral("frmMyInputBox"),
+                          [](QDialog& d) { typeNewCode(d, QStringLiteral("LYNX")); });
+        // The language choice is cancelled: the road has started.
+        messages.onDialog(QStringLiteral("frmSelectLanguage"), [](QDialog& dialog) {
+            waitActive(dialog);
+            press(Qt::Key_Down);
+            press(Qt::Key_Down);
+            press(Qt::Key_Return);
+        });
+        EntryMethodWindow entry;
+        runOnScreenTestRoad(entry);
+        QCOMPARE(messages.pendingDialogs(), 0);
+        QVERIFY(secretCodeMatches(QStringLiteral("lynx"), storedSecretCode()));
+    }
+
+    // The code disappears from the settings while the client takes the
+    // test: the hand-back asks staff to set one instead of asking forever.
+    void aCodeLostDuringTheTestIsSetAtTheHandBack()
+    {
+        m_fixture = std::make_unique<OnScreenFixture>();
+        ScriptedMessageService messages;
+        ScopedMessageService scope(messages);
+        messages.onDialog(QStringLiteral("frmSelectLanguage"), [](QDialog& dialog) {
+            waitActive(dialog);
+            press(Qt::Key_Return);
+        });
+        bool closed = false;
+        messages.onDialog(QStringLiteral("frmPresentQA"), [&](QDialog& dialog) {
+            waitActive(dialog);
+            removeSecretCode();
+            closed = takeTestWithFirstAnswers(dialog);
+        });
+        messages.onDialog(QStringLiteral("frmMyInputBox"),
+                          [](QDialog& d) { typeNewCode(d, QStringLiteral("Wren")); });
+        messages.onDialog(QStringLiteral("frmMyInputBox"),
+                          [](QDialog& d) { typeNewCode(d, QStringLiteral("wren")); });
+        EntryMethodWindow entry;
+        runOnScreenTestRoad(entry);
+        QVERIFY(closed);
+        QCOMPARE(messages.pendingDialogs(), 0);
+        QVERIFY(appState().continueFlag);
+        QVERIFY(secretCodeMatches(QStringLiteral("WREN"), storedSecretCode()));
+        QCOMPARE(m_fixture->fileNow().size(), 3 * kRecordLength);
     }
 };
 

@@ -11,11 +11,13 @@
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "records/ProgramFolder.h"
+#include "records/SecretCode.h"
 #include "records/Settings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocalServer>
@@ -23,6 +25,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace veltrana;
 using namespace veltrana::test;
@@ -103,9 +107,16 @@ private slots:
             offeredFirst = dialog.findChild<QComboBox*>(QStringLiteral("drDrive"))->itemText(0);
             chooseFolder(data->path())(dialog);
         });
+        // Without settings there is no secret code either; staff decline to
+        // set one now.
+        scope.messages().onDialog(QStringLiteral("frmMyInputBox"), [](QDialog& dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
 
         MainMenuWindow window(appState());
         QVERIFY(start(window));
+        QCOMPARE(scope.messages().pendingDialogs(), 0);
         QCOMPARE(scope.messages().shown().size(), 1);
         const ShownMessage asked = scope.messages().last();
         QCOMPARE(asked.title, kTitle);
@@ -514,12 +525,130 @@ private slots:
         const QString key = SingleInstance::keyFor(program->path()) + QStringLiteral("-stale");
         QLocalServer::removeServer(key);
         // A socket path that nobody listens on.
-        writeAll(QDir::tempPath() + QLatin1Char('/') + key, QByteArray());
+        writeAll(key, QByteArray());
         SingleInstance instance(key);
         QVERIFY(instance.claim());
         QVERIFY(instance.isPrimary());
         SingleInstance later(key);
         QVERIFY(!later.claim());
+    }
+
+    // Start-up without a usable secret code: staff set one, typed twice,
+    // before the main menu shows.
+    void withoutASecretCodeStaffSetOneBeforeTheMainMenu_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("missing") << QString();
+        QTest::newRow("damaged") << QStringLiteral("not-a-hash");
+    }
+
+    void withoutASecretCodeStaffSetOneBeforeTheMainMenu()
+    {
+        QFETCH(QString, stored);
+        ShellTestScope scope;
+        auto program = makeShellProgramDir();
+        auto data = makeShellDataDir(QStringLiteral("datadisk"), numberedClients(1));
+        setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), data->path());
+        setSetting(program->path(), QStringLiteral("Settings"), QStringLiteral("SecretCode"), stored);
+        appState().setProgramFolder(program->path());
+
+        MainMenuWindow window(appState());
+        QStringList prompts;
+        bool menuShownDuringPrompt = false;
+        auto type = [&](const QString& code) {
+            return [&, code](QDialog& dialog) {
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                menuShownDuringPrompt = menuShownDuringPrompt || window.isVisible();
+                prompts << dialog.findChild<QLabel*>(QStringLiteral("lblHelpMsg"))->text();
+                QTest::keyClicks(QApplication::focusWidget(), code);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            };
+        };
+        // Two entries that differ, then the same code twice.
+        scope.messages().onDialog(QStringLiteral("frmMyInputBox"), type(QStringLiteral("Owl")));
+        scope.messages().onDialog(QStringLiteral("frmMyInputBox"), type(QStringLiteral("Ow1")));
+        scope.messages().onDialog(QStringLiteral("frmMyInputBox"), type(QStringLiteral("Owl")));
+        scope.messages().onDialog(QStringLiteral("frmMyInputBox"), type(QStringLiteral("owl")));
+
+        QVERIFY(start(window));
+        QCOMPARE(scope.messages().pendingDialogs(), 0);
+        QVERIFY(!menuShownDuringPrompt);
+        QVERIFY(window.isVisible());
+        QCOMPARE(prompts.size(), 4);
+        QVERIFY2(prompts.at(0).startsWith(QStringLiteral("No secret code is set for this program")),
+                 qPrintable(prompts.at(0)));
+        QCOMPARE(prompts.at(1), QStringLiteral("Enter the new Secret Code again to confirm it."));
+        QStringList texts;
+        for (const ShownMessage& m : scope.messages().shown())
+            texts << m.text;
+        QCOMPARE(texts, (QStringList{QStringLiteral("The two codes are not the same.  Please try again."),
+                                     QStringLiteral("The secret code is set.")}));
+        const QString hash =
+            Settings(program->path()).value(QStringLiteral("Settings"), QStringLiteral("SecretCode"));
+        QVERIFY(secretCodeMatches(QStringLiteral("OWL"), hash));
+        QVERIFY(!settingsText(program->path()).contains(QStringLiteral("Owl"), Qt::CaseInsensitive));
+    }
+
+    void aUsableSecretCodeAsksNothing()
+    {
+        ShellTestScope scope;
+        auto program = makeShellProgramDir();
+        auto data = makeShellDataDir(QStringLiteral("datadisk"), numberedClients(1));
+        setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), data->path());
+        appState().setProgramFolder(program->path());
+        MainMenuWindow window(appState());
+        QVERIFY(start(window));
+        QVERIFY(scope.messages().dialogsRun().isEmpty());
+    }
+
+    // The socket lives in the user's own runtime folder, where another user
+    // cannot put one first; a file at the old shared place stops nothing.
+    void socketLivesInThePrivateRuntimeFolder()
+    {
+        auto program = makeShellProgramDir();
+        const QString folder = SingleInstance::runtimeFolder();
+        QVERIFY(!folder.isEmpty());
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        const QString key = SingleInstance::keyFor(program->path());
+        QCOMPARE(QFileInfo(key).absolutePath(), QFileInfo(folder).absoluteFilePath());
+
+        // What another user could create in the shared temporary folder.
+        const QString shared = QDir::tempPath() + QLatin1Char('/') + QFileInfo(key).fileName();
+        QLocalServer squatter;
+        QLocalServer::removeServer(shared);
+        QVERIFY(squatter.listen(shared));
+
+        SingleInstance instance(key);
+        QVERIFY(instance.claim());
+        QVERIFY(instance.isPrimary());
+        QVERIFY(QFileInfo::exists(key));
+        squatter.close();
+    }
+
+    void aRuntimeFolderOfAnotherUserIsNotUsed()
+    {
+        // XDG_RUNTIME_DIR names a folder that another user owns.
+        QTemporaryDir foreign;
+        const QString path = foreign.path() + QStringLiteral("/run");
+        QVERIFY(QDir().mkdir(path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+            QSKIP("cannot give a folder to another user here");
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+        const QString key = SingleInstance::keyFor(QStringLiteral("/some/program"));
+        qputenv("XDG_RUNTIME_DIR", previous);
+        QVERIFY2(!key.startsWith(path), qPrintable(key));
+        if (!key.isEmpty()) {
+            const QFileInfo folder(QFileInfo(key).absolutePath());
+            QCOMPARE(folder.ownerId(), ::geteuid());
+            QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                     QFile::Permissions());
+        }
     }
 };
 
