@@ -48,8 +48,15 @@ fail() {
             echo "$E2E_NAME: the program is no longer running" >&2
         fi
     fi
+    if [ -n "${XVFB_PID:-}" ]; then
+        if kill -0 "$XVFB_PID" 2>/dev/null; then
+            echo "$E2E_NAME: the X server on ${DISPLAY:-?} is running (pid $XVFB_PID)" >&2
+        else
+            echo "$E2E_NAME: the X server on ${DISPLAY:-?} has ended" >&2
+        fi
+    fi
     local f
-    for f in ${FAIL_LOG:-}; do
+    for f in ${FAIL_LOG:-} ${WORK:+$WORK/xvfb.log}; do
         if [ -f "$f" ]; then
             echo "--- $f (last 40 lines)" >&2
             tail -n 40 "$f" >&2
