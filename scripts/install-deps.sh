@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core fonts-liberation espeak-ng sox
   xvfb xauth xdotool x11-apps imagemagick poppler-utils
   cups cups-client cups-pdf clang libclang-rt-14-dev chromium time hyperfine bc
+  libarchive-dev zlib1g-dev python3
 )
 missing=()
 for p in "${packages[@]}"; do

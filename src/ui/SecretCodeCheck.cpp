@@ -2,6 +2,7 @@
 #include "SecretCodeCheck.h"
 
 #include "AppState.h"
+#include "AuditNotice.h"
 #include "InputBoxWindow.h"
 #include "MessageService.h"
 #include "records/SecretCode.h"
@@ -28,6 +29,8 @@ bool askSecretCode(QWidget* parent, const QString& storedHash)
         const QString entered = box.inputValue();
         if (secretCodeMatches(entered, storedHash))
             return true;
+        if (!appState().dataFolder().isEmpty())
+            auditReadEvent(parent, appState().dataFolder(), AuditEvent::SecretCodeFailed, {});
         messages().stop(parent, QStringLiteral("Secret Code"),
                         QStringLiteral("Incorrect Secret Code.  Please try again."));
     }

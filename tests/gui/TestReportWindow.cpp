@@ -4,6 +4,7 @@
 // writes a PDF with the report's text, "Print Report" prints through the print
 // dialog, and cancelling either leaves nothing behind.
 #include "../fixtures/supervisor/SupervisorFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 
 #include "supervisor/reportview/ReportWindow.h"
 #include "supervisor/SupervisorOptionsWindow.h"
@@ -119,6 +120,8 @@ private slots:
         QCOMPARE(fx.messages.last().title, QStringLiteral("Save as PDF"));
         QCOMPARE(fx.messages.last().text,
                  QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(saved)));
+        QCOMPARE(auditEvents(fx.dataFolder()), (QStringList{QStringLiteral("report shown | 1 | "),
+                                                            QStringLiteral("report saved as PDF | 1 | to Ann report.pdf")}));
 
         const QString text = pdfText(saved);
         if (text.isNull())
@@ -146,6 +149,7 @@ private slots:
         QVERIFY2(fx.messages.last().text.startsWith(QStringLiteral("The report could not be saved as ")),
                  qPrintable(fx.messages.last().text));
         QCOMPARE(fx.messages.last().icon, QMessageBox::Critical);
+        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("report shown | 1 | ")});
     }
 
     void printsThroughThePrintDialog()
@@ -179,6 +183,8 @@ private slots:
         if (!text.isNull())
             QVERIFY2(pdfPages(text) >= 3, qPrintable(QStringLiteral("%1 pages").arg(pdfPages(text))));
         QVERIFY(fx.messages.shown().isEmpty());
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 (QStringList{QStringLiteral("report shown | 1 | "), QStringLiteral("report printed | 1 | ")}));
     }
 
     // Cancelling the print dialog or the file chooser does nothing at all.
@@ -201,6 +207,7 @@ private slots:
         });
         QVERIFY(fx.messages.shown().isEmpty());
         QVERIFY(QDir(out.path()).isEmpty());
+        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("report shown | 1 | ")});
     }
 };
 

@@ -3,6 +3,7 @@
 // reaches the printer, cancelling between clients, and a printer failure that
 // stops the run and names the clients printed.
 #include "../fixtures/supervisor/SupervisorFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 #include "TestSupport.h"
 #include "supervisor/BatchPrintRun.h"
 #include "supervisor/PrintSelectedWindow.h"
@@ -231,6 +232,7 @@ void TestSupervisorBatchPrint::selectionWindowPrintsClientsTwoAndFive()
     QCOMPARE(QDir(pdfDir.path()).entryList(QDir::Files).size(), 2);
     QVERIFY(fx.messages.shown().isEmpty());
     QCOMPARE(appState().clients().currentClient(), 5);
+    QCOMPARE(test::auditEvents(fx.dataFolder()), QStringList{QStringLiteral("reports batch printed | 2,5 | ")});
 }
 
 void TestSupervisorBatchPrint::selectionWindowWithNothingSelected()
@@ -252,6 +254,7 @@ void TestSupervisorBatchPrint::selectionWindowWithNothingSelected()
     QVERIFY(!w.isVisible());
     QVERIFY(QDir(pdfDir.path()).entryList(QDir::Files).isEmpty());
     QVERIFY(!QFile::exists(BatchPrintRun::tempPath(fx.programFolder(), 1)));
+    QVERIFY(test::auditEvents(fx.dataFolder()).isEmpty());
 }
 
 QTEST_MAIN(TestSupervisorBatchPrint)
