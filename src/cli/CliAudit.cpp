@@ -9,8 +9,8 @@ bool auditBeforeStore(const QString& command, const QString& dataFolder, AuditEv
     const FileResult result = AuditLog::append(dataFolder, event, clients, detail);
     if (result.ok())
         return true;
-    io.err << "veltrana-cli " << command << ": the audit trail cannot be written, so nothing was changed: "
-           << result.message << "\n";
+    io.err << "veltrana-cli " << command
+           << ": the audit trail cannot be written, so nothing was changed: " << result.message << "\n";
     return false;
 }
 
@@ -19,8 +19,8 @@ void auditRead(const QString& command, const QString& dataFolder, AuditEvent eve
 {
     const FileResult result = AuditLog::append(dataFolder, event, clients, detail);
     if (!result.ok())
-        io.err << "veltrana-cli " << command << ": warning: this could not be recorded in the audit trail: "
-               << result.message << "\n";
+        io.err << "veltrana-cli " << command
+               << ": warning: this could not be recorded in the audit trail: " << result.message << "\n";
 }
 
 } // namespace veltrana::cli

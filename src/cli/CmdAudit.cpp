@@ -21,14 +21,15 @@ int runAudit(const QStringList& args, Io& io)
     parser.addOption({QStringLiteral("since"),
                       QStringLiteral("Print only lines of this UTC day (yyyy-mm-dd) or later."),
                       QStringLiteral("DATE")});
-    parser.addOption(
-        {QStringLiteral("client"), QStringLiteral("Print only lines about client number N."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("client"), QStringLiteral("Print only lines about client number N."),
+                      QStringLiteral("N")});
     if (auto exit = parseOptions(
             parser, QStringLiteral("audit"),
             QStringLiteral(
                 "Prints the audit trail Audit.log of a data folder: one line per event that added, changed,\n"
                 "showed, printed, exported or deleted client data, as tab-separated fields: UTC time, user,\n"
-                "host, event, client number(s) (\"-\" for none), detail. Names, answers and scores are never\n"
+                "host, event, client number(s) (\"-\" for none), detail. Names, answers and scores are "
+                "never\n"
                 "in the trail. Each line of the file also holds the SHA-256 of the line before it, so that\n"
                 "a removed, reordered, changed or cut line is found by --verify."),
             args, io, {"data-dir"}))
@@ -42,7 +43,8 @@ int runAudit(const QStringList& args, Io& io)
 
     if (parser.isSet(QStringLiteral("verify"))) {
         if (parser.isSet(QStringLiteral("since")) || parser.isSet(QStringLiteral("client"))) {
-            io.err << "veltrana-cli audit: --verify checks the whole trail; it takes no --since or --client\n";
+            io.err
+                << "veltrana-cli audit: --verify checks the whole trail; it takes no --since or --client\n";
             return kExitUsage;
         }
         const AuditVerification v = AuditLog::verify(dataFolder);
@@ -89,8 +91,8 @@ int runAudit(const QStringList& args, Io& io)
             continue;
         if (client && !e.concerns(*client))
             continue;
-        io.out << e.timeUtc.toString(Qt::ISODate) << '\t' << e.user << '\t' << e.host << '\t' << e.event << '\t'
-               << e.clients << '\t' << e.detail << '\n';
+        io.out << e.timeUtc.toString(Qt::ISODate) << '\t' << e.user << '\t' << e.host << '\t' << e.event
+               << '\t' << e.clients << '\t' << e.detail << '\n';
     }
     return kExitOk;
 }
@@ -99,4 +101,5 @@ int runAudit(const QStringList& args, Io& io)
 
 } // namespace veltrana::cli
 
-VELTRANA_CLI_COMMAND(audit, "audit", "Print or check the audit trail of a data folder", veltrana::cli::runAudit)
+VELTRANA_CLI_COMMAND(audit, "audit", "Print or check the audit trail of a data folder",
+                     veltrana::cli::runAudit)

@@ -32,7 +32,8 @@ int runBackup(const QStringList& args, Io& io)
             parser, QStringLiteral("backup"),
             QStringLiteral(
                 "Writes every file of the data folder into one gzip-compressed tar archive with a manifest\n"
-                "MANIFEST.sha256 of SHA-256 sums, reads the archive back to check it, and records the backup\n"
+                "MANIFEST.sha256 of SHA-256 sums, reads the archive back to check it, and records the "
+                "backup\n"
                 "in the folder's audit trail. An existing archive of the same name is replaced only once\n"
                 "the new one is complete. Restore it with 'veltrana-cli restore'."),
             args, io, {"data-dir", "out"}))
@@ -44,7 +45,8 @@ int runBackup(const QStringList& args, Io& io)
     }
     QByteArray marker;
     readWholeFile(dataFile(dataFolder, datafiles::kMarker), marker);
-    if (QString::fromLatin1(marker).section(QLatin1Char('\n'), 0, 0).trimmed() != QLatin1String(datafiles::kMarkerText)) {
+    if (QString::fromLatin1(marker).section(QLatin1Char('\n'), 0, 0).trimmed() !=
+        QLatin1String(datafiles::kMarkerText)) {
         io.err << "veltrana-cli backup: " << native(dataFolder) << " is not a Veltrana data disk (no TID "
                << "marker file)\n";
         return kExitFailure;
@@ -66,8 +68,8 @@ int runBackup(const QStringList& args, Io& io)
     }
     auditRead(QStringLiteral("backup"), dataFolder, AuditEvent::BackupMade, {},
               QStringLiteral("%1 files to %2").arg(summary.files.size()).arg(QFileInfo(out).fileName()), io);
-    io.out << "Backed up " << summary.files.size() << " files (" << summary.bytes << " bytes) to " << native(out)
-           << "; the archive was read back and every sum matches.\n";
+    io.out << "Backed up " << summary.files.size() << " files (" << summary.bytes << " bytes) to "
+           << native(out) << "; the archive was read back and every sum matches.\n";
     return kExitOk;
 }
 
@@ -75,8 +77,8 @@ int runRestore(const QStringList& args, Io& io)
 {
     QCommandLineParser parser;
     addDataDirOption(parser);
-    parser.addOption(
-        {QStringLiteral("from"), QStringLiteral("The archive written by 'veltrana-cli backup'."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("from"), QStringLiteral("The archive written by 'veltrana-cli backup'."),
+                      QStringLiteral("FILE")});
     if (auto exit = parseOptions(
             parser, QStringLiteral("restore"),
             QStringLiteral(

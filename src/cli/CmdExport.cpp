@@ -47,8 +47,8 @@ int runExport(const QStringList& args, Io& io)
     } else if (format == QLatin1String("json")) {
         options.format = ScoreExportFormat::Json;
     } else {
-        io.err << "veltrana-cli export: --format is csv or json, not '" << parser.value(QStringLiteral("format"))
-               << "'\n";
+        io.err << "veltrana-cli export: --format is csv or json, not '"
+               << parser.value(QStringLiteral("format")) << "'\n";
         return kExitUsage;
     }
     options.names = parser.isSet(QStringLiteral("names"));

@@ -90,14 +90,16 @@ FileResult lastLineOf(const QString& path, QByteArray& lastLine, bool& endsMidLi
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? FileResult::success() : fileResultFromErrno(errno, path, QStringLiteral("read"));
+        return errno == ENOENT ? FileResult::success()
+                               : fileResultFromErrno(errno, path, QStringLiteral("read"));
     struct stat st
     {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return FileResult::failure(FileError::Other, QStringLiteral("The audit trail %1 is not a plain file.")
-                                                         .arg(QDir::toNativeSeparators(path)));
+        return FileResult::failure(
+            FileError::Other,
+            QStringLiteral("The audit trail %1 is not a plain file.").arg(QDir::toNativeSeparators(path)));
     }
     const qint64 size = st.st_size;
     const qint64 start = qMax<qint64>(0, size - kTailBytes);
@@ -251,8 +253,9 @@ FileResult AuditLog::append(const QString& dataFolder, AuditEvent event, const Q
                             const QString& detail)
 {
     if (dataFolder.isEmpty())
-        return FileResult::failure(FileError::NotFound,
-                                   QStringLiteral("No data folder is open, so the audit trail cannot be written."));
+        return FileResult::failure(
+            FileError::NotFound,
+            QStringLiteral("No data folder is open, so the audit trail cannot be written."));
     const QString logPath = path(dataFolder);
     QByteArray lastLine;
     bool endsMidLine = false;
@@ -260,9 +263,13 @@ FileResult AuditLog::append(const QString& dataFolder, AuditEvent event, const Q
         return read;
 
     const QByteArray previous = lastLine.isEmpty() ? kFirstPrevious : sha256Hex(lastLine);
-    const QStringList fields = {
-        QDateTime::currentDateTimeUtc().toString(Qt::ISODate), currentUser(), currentHost(),
-        auditEventName(event), clientList(clients), oneLine(detail), QString::fromLatin1(previous)};
+    const QStringList fields = {QDateTime::currentDateTimeUtc().toString(Qt::ISODate),
+                                currentUser(),
+                                currentHost(),
+                                auditEventName(event),
+                                clientList(clients),
+                                oneLine(detail),
+                                QString::fromLatin1(previous)};
     QByteArray line = fields.join(QLatin1Char('\t')).toUtf8();
     line += '\t' + sha256Hex(line) + '\n';
     // A torn last line stays as it is, so that a check still finds it.

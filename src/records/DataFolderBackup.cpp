@@ -70,9 +70,10 @@ bool isSafeRelativePath(const QString& path)
 
 FileResult damaged(const QString& archivePath, const QString& why)
 {
-    return FileResult::failure(FileError::Damaged, QStringLiteral("The backup %1 is damaged or incomplete (%2). "
-                                                                  "Nothing was restored from it.")
-                                                       .arg(native(archivePath), why));
+    return FileResult::failure(FileError::Damaged,
+                               QStringLiteral("The backup %1 is damaged or incomplete (%2). "
+                                              "Nothing was restored from it.")
+                                   .arg(native(archivePath), why));
 }
 
 FileResult foreign(const QString& archivePath, const QString& why)
@@ -294,13 +295,14 @@ FileResult createBackup(const QString& dataFolder, const QString& archivePath, B
 {
     const QDir folder(QFileInfo(dataFolder).absoluteFilePath());
     if (!folder.exists())
-        return FileResult::failure(FileError::NotFound,
-                                   QStringLiteral("The data folder %1 was not found.").arg(native(dataFolder)));
+        return FileResult::failure(
+            FileError::NotFound, QStringLiteral("The data folder %1 was not found.").arg(native(dataFolder)));
     const QString target = QFileInfo(archivePath).absoluteFilePath();
 
     // Every plain file, read first so that the manifest can lead the archive.
     std::vector<std::pair<QString, QByteArray>> files;
-    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
     QStringList paths;
     while (it.hasNext()) {
         const QString path = it.next();
@@ -322,13 +324,14 @@ FileResult createBackup(const QString& dataFolder, const QString& archivePath, B
     }
 
     const QFileInfo targetInfo(target);
-    const QString partial = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
-                            QStringLiteral(".partial");
+    const QString partial =
+        targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".partial");
     const QByteArray partialName = QFile::encodeName(partial);
     auto fail = [&](const QString& why) {
         QFile::remove(partial);
-        return FileResult::failure(FileError::Other, QStringLiteral("The backup %1 could not be written: %2")
-                                                         .arg(native(target), why));
+        return FileResult::failure(
+            FileError::Other,
+            QStringLiteral("The backup %1 could not be written: %2").arg(native(target), why));
     };
 
     ArchivePtr a(archive_write_new());
@@ -351,7 +354,8 @@ FileResult createBackup(const QString& dataFolder, const QString& archivePath, B
         archive_entry_set_mtime(entry.get(), modified.toSecsSinceEpoch(), 0);
         if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK)
             return false;
-        return archive_write_data(a.get(), bytes.constData(), size_t(bytes.size())) == la_ssize_t(bytes.size());
+        return archive_write_data(a.get(), bytes.constData(), size_t(bytes.size())) ==
+               la_ssize_t(bytes.size());
     };
     if (!add(QString::fromLatin1(kBackupManifest), manifest, QDateTime::currentDateTimeUtc()))
         return fail(archiveError(a.get()));
@@ -417,11 +421,13 @@ FileResult restoreBackup(const QString& archivePath, const QString& dataFolder, 
                                                   "folder.")
                                        .arg(native(dataFolder)));
     if (info.exists() &&
-        !QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
-        return FileResult::failure(FileError::Other,
-                                   QStringLiteral("The folder %1 is not empty. A backup is restored only into "
-                                                  "an empty or new folder, so that no data is overwritten.")
-                                       .arg(native(dataFolder)));
+        !QDir(dataFolder)
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+             .isEmpty())
+        return FileResult::failure(
+            FileError::Other, QStringLiteral("The folder %1 is not empty. A backup is restored only into "
+                                             "an empty or new folder, so that no data is overwritten.")
+                                  .arg(native(dataFolder)));
 
     ArchiveContent content;
     if (FileResult read = readBackup(archivePath, content); !read.ok())
@@ -429,8 +435,9 @@ FileResult restoreBackup(const QString& archivePath, const QString& dataFolder, 
 
     const bool created = !info.exists();
     if (created && !QDir().mkpath(dataFolder))
-        return FileResult::failure(FileError::WriteProtected,
-                                   QStringLiteral("The folder %1 cannot be created.").arg(native(dataFolder)));
+        return FileResult::failure(
+            FileError::WriteProtected,
+            QStringLiteral("The folder %1 cannot be created.").arg(native(dataFolder)));
     const QDir target(dataFolder);
     QStringList written;
     auto undo = [&]() {

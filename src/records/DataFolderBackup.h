@@ -32,8 +32,8 @@ struct BackupSummary
 // second gzip member holding the SHA-256 of the archive before it (gzip and
 // tar read the file as one ordinary archive). The archive appears under its
 // name only when complete; on failure nothing is left.
-FileResult createBackup(const QString& dataFolder, const QString& archivePath, BackupSummary* summary = nullptr,
-                        const BackupProgress& progress = {});
+FileResult createBackup(const QString& dataFolder, const QString& archivePath,
+                        BackupSummary* summary = nullptr, const BackupProgress& progress = {});
 
 // Reads the archive back and checks it: a backup of ours, every file listed
 // in the manifest present with its sum, no other file.
@@ -43,7 +43,7 @@ FileResult verifyBackup(const QString& archivePath, BackupSummary* summary = nul
 // whole archive is checked first; a damaged, cut or foreign archive is
 // refused before anything is written, and a failure while writing removes
 // what was written.
-FileResult restoreBackup(const QString& archivePath, const QString& dataFolder, BackupSummary* summary = nullptr,
-                         const BackupProgress& progress = {});
+FileResult restoreBackup(const QString& archivePath, const QString& dataFolder,
+                         BackupSummary* summary = nullptr, const BackupProgress& progress = {});
 
 } // namespace veltrana

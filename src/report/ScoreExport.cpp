@@ -23,7 +23,7 @@ struct ScaleColumn
 };
 
 constexpr ScaleColumn kScales[] = {
-    {kScaleTruthfulness, "truthfulness"}, {kScaleAlcohol, "alcohol"}, {kScaleDrugs, "drugs"},
+    {kScaleTruthfulness, "truthfulness"}, {kScaleAlcohol, "alcohol"},          {kScaleDrugs, "drugs"},
     {kScaleDriverRisk, "driver_risk"},    {kScaleStress, "stress_management"},
 };
 
@@ -91,7 +91,8 @@ QStringList scoreExportColumns(bool names)
 {
     QStringList columns{QStringLiteral("client")};
     if (names)
-        columns << QStringLiteral("first_name") << QStringLiteral("middle_initial") << QStringLiteral("last_name");
+        columns << QStringLiteral("first_name") << QStringLiteral("middle_initial")
+                << QStringLiteral("last_name");
     columns << QStringLiteral("test_date") << QStringLiteral("agency_code") << QStringLiteral("agency_name")
             << QStringLiteral("county") << QStringLiteral("age") << QStringLiteral("gender")
             << QStringLiteral("race");
@@ -100,8 +101,9 @@ QStringList scoreExportColumns(bool names)
         columns << key + QStringLiteral("_raw") << key + QStringLiteral("_percentile")
                 << key + QStringLiteral("_range");
     }
-    columns << QStringLiteral("sud_count") << QStringLiteral("sud_level") << QStringLiteral("truthfulness_validity")
-            << QStringLiteral("answers_scored") << QStringLiteral("answers_omitted");
+    columns << QStringLiteral("sud_count") << QStringLiteral("sud_level")
+            << QStringLiteral("truthfulness_validity") << QStringLiteral("answers_scored")
+            << QStringLiteral("answers_omitted");
     return columns;
 }
 

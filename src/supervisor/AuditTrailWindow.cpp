@@ -48,8 +48,9 @@ AuditTrailWindow::AuditTrailWindow(const QString& dataFolder, QWidget* parent) :
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("grdAuditTrail"));
     m_table->setColumnCount(6);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Time (UTC)"), QStringLiteral("User"), QStringLiteral("Host"),
-                                        QStringLiteral("Event"), QStringLiteral("Client"), QStringLiteral("Detail")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Time (UTC)"), QStringLiteral("User"),
+                                        QStringLiteral("Host"), QStringLiteral("Event"),
+                                        QStringLiteral("Client"), QStringLiteral("Detail")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
@@ -72,8 +73,9 @@ AuditTrailWindow::AuditTrailWindow(const QString& dataFolder, QWidget* parent) :
     if (!read.ok()) {
         m_status->setText(read.message);
     } else if (check.intact) {
-        m_status->setText(QStringLiteral("The audit trail is intact: %1 lines, none removed, moved or changed.")
-                              .arg(check.lineCount));
+        m_status->setText(
+            QStringLiteral("The audit trail is intact: %1 lines, none removed, moved or changed.")
+                .arg(check.lineCount));
     } else {
         m_status->setText(QStringLiteral("The audit trail is broken at line %1: %2.")
                               .arg(check.brokenLine)
@@ -107,9 +109,14 @@ void AuditTrailWindow::applyFilter()
         m_table->insertRow(row);
         const QStringList cells =
             e.timeUtc.isValid()
-                ? QStringList{e.timeUtc.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")), e.user, e.host, e.event,
-                              e.clients, e.detail}
-                : QStringList{QString(), QString(), QString(), QStringLiteral("(damaged line %1)").arg(e.lineNumber),
+                ? QStringList{e.timeUtc.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
+                              e.user,
+                              e.host,
+                              e.event,
+                              e.clients,
+                              e.detail}
+                : QStringList{QString(), QString(),
+                              QString(), QStringLiteral("(damaged line %1)").arg(e.lineNumber),
                               QString(), e.detail};
         for (int c = 0; c < cells.size(); ++c)
             m_table->setItem(row, c, new QTableWidgetItem(cells.at(c)));

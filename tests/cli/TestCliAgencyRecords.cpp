@@ -46,9 +46,9 @@ struct Folders
 
     explicit Folders(int clients = 12)
     {
-        const CliRun made = cli({QStringLiteral("demo"), QStringLiteral("--data-dir"), data,
-                                 QStringLiteral("--program-dir"), program->path(), QStringLiteral("--clients"),
-                                 QString::number(clients)});
+        const CliRun made =
+            cli({QStringLiteral("demo"), QStringLiteral("--data-dir"), data, QStringLiteral("--program-dir"),
+                 program->path(), QStringLiteral("--clients"), QString::number(clients)});
         EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
     }
     QStringList withFolders(const QString& command, const QStringList& more = {}) const
@@ -93,13 +93,13 @@ std::map<QString, QByteArray> filesOf(const QString& folder)
 // arrays.
 QJsonArray pythonCsvRows(const QString& path)
 {
-    const CliRun run = runProgram(
-        QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import csv, json, sys\n"
-                        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                        "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
-         path});
+    const CliRun run =
+        runProgram(QStringLiteral("python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import csv, json, sys\n"
+                                   "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                   "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
+                    path});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     return QJsonDocument::fromJson(run.out.toUtf8()).array();
 }
@@ -117,7 +117,10 @@ TEST(CliAuditTrail, EveryCommandThatTouchesClientDataAppendsExactlyOneLine)
     };
     const Case cases[] = {
         {"report of one client",
-         [](const Folders& f) { return f.withFolders(QStringLiteral("report"), {QStringLiteral("--client"), QStringLiteral("3")}); },
+         [](const Folders& f) {
+             return f.withFolders(QStringLiteral("report"),
+                                  {QStringLiteral("--client"), QStringLiteral("3")});
+         },
          "report shown", "3"},
         {"report of every client",
          [](const Folders& f) { return f.withFolders(QStringLiteral("report"), {QStringLiteral("--all")}); },
@@ -136,7 +139,9 @@ TEST(CliAuditTrail, EveryCommandThatTouchesClientDataAppendsExactlyOneLine)
          },
          "backup made", "-"},
         {"names deleted",
-         [](const Folders& f) { return f.withFolders(QStringLiteral("scramble-names"), {QStringLiteral("--yes")}); },
+         [](const Folders& f) {
+             return f.withFolders(QStringLiteral("scramble-names"), {QStringLiteral("--yes")});
+         },
          "names deleted", "1,2,3,4"},
     };
     for (const Case& c : cases) {
@@ -149,7 +154,8 @@ TEST(CliAuditTrail, EveryCommandThatTouchesClientDataAppendsExactlyOneLine)
         const QList<QByteArray> after = trailLines(f.data);
         ASSERT_EQ(after.size(), before.size() + 1) << c.name;
         EXPECT_EQ(after.mid(0, before.size()), before) << c.name;
-        EXPECT_EQ(eventOf(after.last()), std::make_pair(QString::fromLatin1(c.event), QString::fromLatin1(c.clients)))
+        EXPECT_EQ(eventOf(after.last()),
+                  std::make_pair(QString::fromLatin1(c.event), QString::fromLatin1(c.clients)))
             << c.name << ": " << after.last().toStdString();
         EXPECT_TRUE(AuditLog::verify(f.data).intact) << c.name;
     }
@@ -159,9 +165,9 @@ TEST(CliAuditTrail, ConvertingAnEarlierFolderAndRestoringAreRecorded)
 {
     auto program = makeProgramDir();
     auto data = makeDataDir(QStringLiteral("records/earlier-two"));
-    const CliRun converted = cli({QStringLiteral("convert-earlier"), QStringLiteral("--data-dir"), data->path(),
-                                  QStringLiteral("--program-dir"), program->path(), QStringLiteral("--agency"),
-                                  QStringLiteral("10")});
+    const CliRun converted = cli({QStringLiteral("convert-earlier"), QStringLiteral("--data-dir"),
+                                  data->path(), QStringLiteral("--program-dir"), program->path(),
+                                  QStringLiteral("--agency"), QStringLiteral("10")});
     ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
     QList<QByteArray> lines = trailLines(data->path());
     ASSERT_EQ(lines.size(), 1);
@@ -170,12 +176,13 @@ TEST(CliAuditTrail, ConvertingAnEarlierFolderAndRestoringAreRecorded)
 
     Folders f(2);
     const QString archive = f.scratchFile(QStringLiteral("b.tar.gz"));
-    ASSERT_EQ(cli({QStringLiteral("backup"), QStringLiteral("--data-dir"), f.data, QStringLiteral("--out"), archive})
+    ASSERT_EQ(cli({QStringLiteral("backup"), QStringLiteral("--data-dir"), f.data, QStringLiteral("--out"),
+                   archive})
                   .exitCode,
               0);
     const QString restored = f.scratchFile(QStringLiteral("restored"));
-    const CliRun run = cli({QStringLiteral("restore"), QStringLiteral("--from"), archive, QStringLiteral("--data-dir"),
-                            restored});
+    const CliRun run = cli({QStringLiteral("restore"), QStringLiteral("--from"), archive,
+                            QStringLiteral("--data-dir"), restored});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     lines = trailLines(restored);
     ASSERT_FALSE(lines.isEmpty());
@@ -193,11 +200,13 @@ TEST(CliAuditTrail, AStoreIsRefusedWhenTheTrailCannotBeWrittenButAReadGoesOnWith
 
     const CliRun scramble = cli(f.withFolders(QStringLiteral("scramble-names"), {QStringLiteral("--yes")}));
     EXPECT_EQ(scramble.exitCode, 1);
-    EXPECT_TRUE(scramble.err.contains(QStringLiteral("audit trail cannot be written, so nothing was changed")))
+    EXPECT_TRUE(
+        scramble.err.contains(QStringLiteral("audit trail cannot be written, so nothing was changed")))
         << scramble.err.toStdString();
     EXPECT_EQ(readAll(records), before);
 
-    const CliRun report = cli(f.withFolders(QStringLiteral("report"), {QStringLiteral("--client"), QStringLiteral("1")}));
+    const CliRun report =
+        cli(f.withFolders(QStringLiteral("report"), {QStringLiteral("--client"), QStringLiteral("1")}));
     EXPECT_EQ(report.exitCode, 0) << report.err.toStdString();
     EXPECT_TRUE(report.err.contains(QStringLiteral("warning: this could not be recorded in the audit trail")))
         << report.err.toStdString();
@@ -264,7 +273,8 @@ TEST(CliAuditTrail, VerifyFindsEveryKindOfTampering)
     for (const Case& c : cases) {
         Folders f(4);
         for (const char* client : {"1", "2", "3", "4"})
-            ASSERT_EQ(cli(f.withFolders(QStringLiteral("report"), {QStringLiteral("--client"), QString::fromLatin1(client)}))
+            ASSERT_EQ(cli(f.withFolders(QStringLiteral("report"),
+                                        {QStringLiteral("--client"), QString::fromLatin1(client)}))
                           .exitCode,
                       0);
         ASSERT_TRUE(writeAll(AuditLog::path(f.data), c.tamper(trailLines(f.data))));
@@ -272,7 +282,8 @@ TEST(CliAuditTrail, VerifyFindsEveryKindOfTampering)
             cli({QStringLiteral("audit"), QStringLiteral("--data-dir"), f.data, QStringLiteral("--verify")});
         EXPECT_EQ(run.exitCode, QString::fromLatin1(c.expected).startsWith(QLatin1String("intact")) ? 0 : 1)
             << c.name;
-        EXPECT_TRUE(run.out.startsWith(QString::fromLatin1(c.expected))) << c.name << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QString::fromLatin1(c.expected)))
+            << c.name << ": " << run.out.toStdString();
     }
 }
 
@@ -280,7 +291,8 @@ TEST(CliAuditTrail, PrintsTheTrailFilteredByClientAndDate)
 {
     Folders f(3);
     for (const char* client : {"1", "2", "1"})
-        ASSERT_EQ(cli(f.withFolders(QStringLiteral("report"), {QStringLiteral("--client"), QString::fromLatin1(client)}))
+        ASSERT_EQ(cli(f.withFolders(QStringLiteral("report"),
+                                    {QStringLiteral("--client"), QString::fromLatin1(client)}))
                       .exitCode,
                   0);
     auto audit = [&](const QStringList& more) {
@@ -313,20 +325,22 @@ TEST(CliAuditTrail, PrintsTheTrailFilteredByClientAndDate)
 TEST(CliBackup, BackupThenRestoreGivesByteIdenticalFilesThatOpenLikeTheOriginal)
 {
     Folders f(12);
-    ASSERT_EQ(cli(f.withFolders(QStringLiteral("report"), {QStringLiteral("--client"), QStringLiteral("5")})).exitCode, 0);
+    ASSERT_EQ(cli(f.withFolders(QStringLiteral("report"), {QStringLiteral("--client"), QStringLiteral("5")}))
+                  .exitCode,
+              0);
     const auto original = filesOf(f.data);
     // A folder given as --out gets the dated default name.
-    const CliRun backup =
-        cli({QStringLiteral("backup"), QStringLiteral("--data-dir"), f.data, QStringLiteral("--out"), f.scratch->path()});
+    const CliRun backup = cli({QStringLiteral("backup"), QStringLiteral("--data-dir"), f.data,
+                               QStringLiteral("--out"), f.scratch->path()});
     ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
-    const QString archive =
-        f.scratchFile(QStringLiteral("veltrana-backup-%1.tar.gz").arg(QDate::currentDate().toString(Qt::ISODate)));
+    const QString archive = f.scratchFile(
+        QStringLiteral("veltrana-backup-%1.tar.gz").arg(QDate::currentDate().toString(Qt::ISODate)));
     ASSERT_TRUE(QFileInfo::exists(archive)) << backup.out.toStdString();
     EXPECT_TRUE(backup.out.contains(QStringLiteral("read back")));
 
     const QString restored = f.scratchFile(QStringLiteral("new/disk"));
-    const CliRun restore =
-        cli({QStringLiteral("restore"), QStringLiteral("--from"), archive, QStringLiteral("--data-dir"), restored});
+    const CliRun restore = cli({QStringLiteral("restore"), QStringLiteral("--from"), archive,
+                                QStringLiteral("--data-dir"), restored});
     ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString();
     const auto copy = filesOf(restored);
     ASSERT_EQ(copy.size(), original.size());
@@ -352,7 +366,8 @@ TEST(CliBackup, ADamagedOrForeignArchiveOrAFullFolderIsRefusedAndNothingWritten)
 {
     Folders f(12);
     const QString archive = f.scratchFile(QStringLiteral("good.tar.gz"));
-    ASSERT_EQ(cli({QStringLiteral("backup"), QStringLiteral("--data-dir"), f.data, QStringLiteral("--out"), archive})
+    ASSERT_EQ(cli({QStringLiteral("backup"), QStringLiteral("--data-dir"), f.data, QStringLiteral("--out"),
+                   archive})
                   .exitCode,
               0);
     const QByteArray good = readAll(archive);
@@ -363,8 +378,8 @@ TEST(CliBackup, ADamagedOrForeignArchiveOrAFullFolderIsRefusedAndNothingWritten)
     QDir().mkpath(foreignFolder);
     writeAll(foreignFolder + QStringLiteral("/notes.txt"), "hello\n");
     const QString foreignArchive = f.scratchFile(QStringLiteral("foreign.tar.gz"));
-    ASSERT_EQ(runProgram(QStringLiteral("tar"),
-                         {QStringLiteral("-czf"), foreignArchive, QStringLiteral("-C"), foreignFolder, QStringLiteral(".")})
+    ASSERT_EQ(runProgram(QStringLiteral("tar"), {QStringLiteral("-czf"), foreignArchive, QStringLiteral("-C"),
+                                                 foreignFolder, QStringLiteral(".")})
                   .exitCode,
               0);
 
@@ -384,17 +399,19 @@ TEST(CliBackup, ADamagedOrForeignArchiveOrAFullFolderIsRefusedAndNothingWritten)
         {"one byte changed in the middle", [&] { return changed(good.size() / 2); }, "damaged"},
         {"one byte changed near the end", [&] { return changed(good.size() - 12); }, "damaged"},
         {"truncated", [&] { return good.left(good.size() / 2); }, "damaged"},
-        {"not an archive", [] { return QByteArray("client list\n1-Lee, Ann\n"); }, "not a Veltrana data folder backup"},
+        {"not an archive", [] { return QByteArray("client list\n1-Lee, Ann\n"); },
+         "not a Veltrana data folder backup"},
         {"a foreign archive", [&] { return readAll(foreignArchive); }, "not a Veltrana data folder backup"},
     };
     for (const Case& c : cases) {
         const QString bad = f.scratchFile(QStringLiteral("bad.tar.gz"));
         ASSERT_TRUE(writeAll(bad, c.bytes())) << c.name;
         const QString target = f.scratchFile(QStringLiteral("target"));
-        const CliRun run =
-            cli({QStringLiteral("restore"), QStringLiteral("--from"), bad, QStringLiteral("--data-dir"), target});
+        const CliRun run = cli(
+            {QStringLiteral("restore"), QStringLiteral("--from"), bad, QStringLiteral("--data-dir"), target});
         EXPECT_EQ(run.exitCode, 1) << c.name;
-        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << c.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason)))
+            << c.name << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("Nothing was restored"))) << c.name;
         EXPECT_FALSE(QFileInfo::exists(target)) << c.name;
     }
@@ -403,14 +420,16 @@ TEST(CliBackup, ADamagedOrForeignArchiveOrAFullFolderIsRefusedAndNothingWritten)
     const QString full = f.scratchFile(QStringLiteral("full"));
     QDir().mkpath(full);
     writeAll(full + QStringLiteral("/keep.txt"), "mine");
-    const CliRun run = cli({QStringLiteral("restore"), QStringLiteral("--from"), archive, QStringLiteral("--data-dir"), full});
+    const CliRun run = cli(
+        {QStringLiteral("restore"), QStringLiteral("--from"), archive, QStringLiteral("--data-dir"), full});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("is not empty"))) << run.err.toStdString();
     EXPECT_EQ(QDir(full).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
     // An empty folder is fine.
     const QString empty = f.scratchFile(QStringLiteral("empty"));
     QDir().mkpath(empty);
-    EXPECT_EQ(cli({QStringLiteral("restore"), QStringLiteral("--from"), archive, QStringLiteral("--data-dir"), empty})
+    EXPECT_EQ(cli({QStringLiteral("restore"), QStringLiteral("--from"), archive, QStringLiteral("--data-dir"),
+                   empty})
                   .exitCode,
               0);
     EXPECT_TRUE(QFileInfo::exists(dataFile(empty, datafiles::kRecords)));
@@ -420,8 +439,9 @@ TEST(CliExport, TheCsvParsesAndItsPercentilesAreThoseOfScore)
 {
     Folders f(12);
     const QString csv = f.scratchFile(QStringLiteral("scores.csv"));
-    const CliRun run = cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QStringLiteral("csv"),
-                                                                    QStringLiteral("--out"), csv}));
+    const CliRun run =
+        cli(f.withFolders(QStringLiteral("export"),
+                          {QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--out"), csv}));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QByteArray bytes = readAll(csv);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
@@ -444,13 +464,16 @@ TEST(CliExport, TheCsvParsesAndItsPercentilesAreThoseOfScore)
         const QJsonArray row = rows[n].toArray();
         ASSERT_EQ(row.size(), header.size()) << n;
         EXPECT_EQ(row[column("client")].toString(), QString::number(n));
-        const CliRun score = cli(f.withFolders(QStringLiteral("score"), {QStringLiteral("--client"), QString::number(n)}));
+        const CliRun score =
+            cli(f.withFolders(QStringLiteral("score"), {QStringLiteral("--client"), QString::number(n)}));
         ASSERT_EQ(score.exitCode, 0) << score.err.toStdString();
         const QJsonObject expected = QJsonDocument::fromJson(score.out.toUtf8()).object();
         for (int s = 0; s < 5; ++s) {
-            EXPECT_EQ(row[column(percentileColumns[s])].toString().toInt(), expected[QStringLiteral("percentile")].toArray()[s].toInt())
+            EXPECT_EQ(row[column(percentileColumns[s])].toString().toInt(),
+                      expected[QStringLiteral("percentile")].toArray()[s].toInt())
                 << "client " << n << " " << percentileColumns[s];
-            EXPECT_EQ(row[column(rawColumns[s])].toString().toInt(), expected[QStringLiteral("raw")].toArray()[s].toInt())
+            EXPECT_EQ(row[column(rawColumns[s])].toString().toInt(),
+                      expected[QStringLiteral("raw")].toArray()[s].toInt())
                 << "client " << n << " " << rawColumns[s];
         }
         EXPECT_EQ(row[column("sud_count")].toString().toInt(), expected[QStringLiteral("sud_count")].toInt());
@@ -460,12 +483,14 @@ TEST(CliExport, TheCsvParsesAndItsPercentilesAreThoseOfScore)
                               : alcohol >= 40 ? QStringLiteral("Moderate")
                                               : QStringLiteral("Low");
         EXPECT_EQ(row[column("alcohol_range")].toString(), range) << n;
-        EXPECT_EQ(row[column("answers_scored")].toString().toInt() + row[column("answers_omitted")].toString().toInt(),
+        EXPECT_EQ(row[column("answers_scored")].toString().toInt() +
+                      row[column("answers_omitted")].toString().toInt(),
                   124);
     }
 
     // JSON carries the same values.
-    const CliRun json = cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QStringLiteral("json")}));
+    const CliRun json =
+        cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QStringLiteral("json")}));
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
     const QJsonArray objects = QJsonDocument::fromJson(json.out.toUtf8()).array();
     ASSERT_EQ(objects.size(), 12);
@@ -473,13 +498,15 @@ TEST(CliExport, TheCsvParsesAndItsPercentilesAreThoseOfScore)
         for (int i = 0; i < header.size(); ++i) {
             const QJsonValue v = objects[n - 1].toObject()[header[i].toString()];
             const QString text = v.isDouble() ? QString::number(v.toInt()) : v.toString();
-            EXPECT_EQ(text, rows[n].toArray()[i].toString()) << n << " " << header[i].toString().toStdString();
+            EXPECT_EQ(text, rows[n].toArray()[i].toString())
+                << n << " " << header[i].toString().toStdString();
         }
 
     // --excel adds the byte-order mark.
-    const CliRun excel = cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QStringLiteral("csv"),
-                                                                      QStringLiteral("--excel"), QStringLiteral("--out"),
-                                                                      f.scratchFile(QStringLiteral("excel.csv"))}));
+    const CliRun excel =
+        cli(f.withFolders(QStringLiteral("export"),
+                          {QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--excel"),
+                           QStringLiteral("--out"), f.scratchFile(QStringLiteral("excel.csv"))}));
     ASSERT_EQ(excel.exitCode, 0) << excel.err.toStdString();
     const QByteArray withBom = readAll(f.scratchFile(QStringLiteral("excel.csv")));
     EXPECT_TRUE(withBom.startsWith("\xEF\xBB\xBF"));
@@ -496,18 +523,22 @@ TEST(CliExport, NamesRoundTripOnlyWithNamesAndNeverWhenDeleted)
         const char* first;
         const char* last;
     };
-    const Name names[] = {{"Quentin", "Smith, Jr."}, {"Zed\"Q\"", "O'Hara"}, {"Quill\nBreak", "Two\r\nLines"},
+    const Name names[] = {{"Quentin", "Smith, Jr."},
+                          {"Zed\"Q\"", "O'Hara"},
+                          {"Quill\nBreak", "Two\r\nLines"},
                           {"Deleted", "Person"}};
     for (int n = 1; n <= 4; ++n) {
         ASSERT_TRUE(table.slot(n).setValue(Field::FirstName, QString::fromLatin1(names[n - 1].first)));
         ASSERT_TRUE(table.slot(n).setValue(Field::LastName, QString::fromLatin1(names[n - 1].last)));
-        ASSERT_TRUE(table.slot(n).setValue(Field::NameDeleted, n == 4 ? QStringLiteral("1") : QStringLiteral("0")));
+        ASSERT_TRUE(
+            table.slot(n).setValue(Field::NameDeleted, n == 4 ? QStringLiteral("1") : QStringLiteral("0")));
         ASSERT_TRUE(table.storeOne(n).ok());
     }
 
     const QString csv = f.scratchFile(QStringLiteral("names.csv"));
-    ASSERT_EQ(cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QStringLiteral("csv"),
-                                                           QStringLiteral("--names"), QStringLiteral("--out"), csv}))
+    ASSERT_EQ(cli(f.withFolders(QStringLiteral("export"),
+                                {QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--names"),
+                                 QStringLiteral("--out"), csv}))
                   .exitCode,
               0);
     const QJsonArray rows = pythonCsvRows(csv);
@@ -521,18 +552,22 @@ TEST(CliExport, NamesRoundTripOnlyWithNamesAndNeverWhenDeleted)
     EXPECT_EQ(rows[4].toArray()[1].toString(), QString()) << "a deleted name is not exported";
     EXPECT_EQ(rows[4].toArray()[3].toString(), QString());
 
-    const CliRun json = cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QStringLiteral("json"),
-                                                                     QStringLiteral("--names")}));
+    const CliRun json =
+        cli(f.withFolders(QStringLiteral("export"),
+                          {QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--names")}));
     const QJsonArray objects = QJsonDocument::fromJson(json.out.toUtf8()).array();
     ASSERT_EQ(objects.size(), 4);
     EXPECT_EQ(objects[1].toObject()[QStringLiteral("first_name")].toString(), QStringLiteral("Zed\"Q\""));
     EXPECT_EQ(objects[2].toObject()[QStringLiteral("last_name")].toString(), QStringLiteral("Two\r\nLines"));
 
     for (const char* format : {"csv", "json"}) {
-        const CliRun plain = cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QString::fromLatin1(format)}));
+        const CliRun plain = cli(f.withFolders(QStringLiteral("export"),
+                                               {QStringLiteral("--format"), QString::fromLatin1(format)}));
         ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
-        for (const char* word : {"Quentin", "Smith", "Zed", "Hara", "Quill", "Break", "Lines", "Deleted", "Person"})
-            EXPECT_FALSE(plain.out.contains(QString::fromLatin1(word), Qt::CaseInsensitive)) << format << " " << word;
+        for (const char* word :
+             {"Quentin", "Smith", "Zed", "Hara", "Quill", "Break", "Lines", "Deleted", "Person"})
+            EXPECT_FALSE(plain.out.contains(QString::fromLatin1(word), Qt::CaseInsensitive))
+                << format << " " << word;
         EXPECT_FALSE(plain.out.contains(QStringLiteral("first_name"))) << format;
     }
 }
@@ -540,11 +575,13 @@ TEST(CliExport, NamesRoundTripOnlyWithNamesAndNeverWhenDeleted)
 TEST(CliExport, BadOptionsAreRefused)
 {
     Folders f(1);
-    const CliRun format = cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QStringLiteral("xls")}));
+    const CliRun format =
+        cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QStringLiteral("xls")}));
     EXPECT_EQ(format.exitCode, 2);
     EXPECT_TRUE(format.err.contains(QStringLiteral("csv or json")));
-    const CliRun excel = cli(f.withFolders(QStringLiteral("export"), {QStringLiteral("--format"), QStringLiteral("json"),
-                                                                      QStringLiteral("--excel")}));
+    const CliRun excel =
+        cli(f.withFolders(QStringLiteral("export"),
+                          {QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--excel")}));
     EXPECT_EQ(excel.exitCode, 2);
     EXPECT_FALSE(QFileInfo::exists(AuditLog::path(f.data)));
 }

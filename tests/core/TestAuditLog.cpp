@@ -29,7 +29,8 @@ QString logPath(const QTemporaryDir& dir)
 // A trail of four events of different clients.
 void writeFourLines(const QString& folder)
 {
-    ASSERT_TRUE(AuditLog::append(folder, AuditEvent::ClientAdded, 1, QStringLiteral("road: answer sheet")).ok());
+    ASSERT_TRUE(
+        AuditLog::append(folder, AuditEvent::ClientAdded, 1, QStringLiteral("road: answer sheet")).ok());
     ASSERT_TRUE(AuditLog::append(folder, AuditEvent::AnswersStored, 1, QStringLiteral("answer sheet")).ok());
     ASSERT_TRUE(AuditLog::append(folder, AuditEvent::ReportShown, 2).ok());
     ASSERT_TRUE(AuditLog::append(folder, AuditEvent::ReportsBatchPrinted, QList<int>{2, 3}).ok());
@@ -101,9 +102,9 @@ TEST(AuditLogAppend, NeverRewritesWhatIsThere)
 TEST(AuditLogAppend, TabsAndLineBreaksInTheDetailCannotSplitALine)
 {
     auto dir = makeDataDir();
-    ASSERT_TRUE(AuditLog::append(dir->path(), AuditEvent::BackupMade, 0,
-                                 QStringLiteral("file: a\tb\nc\r\nd.tar.gz"))
-                    .ok());
+    ASSERT_TRUE(
+        AuditLog::append(dir->path(), AuditEvent::BackupMade, 0, QStringLiteral("file: a\tb\nc\r\nd.tar.gz"))
+            .ok());
     const QList<QByteArray> lines = linesOf(readAll(logPath(*dir)));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].count('\t'), 7);
@@ -172,7 +173,8 @@ TEST(AuditLogVerify, FindsTheFirstBrokenLine)
         const AuditVerification v = AuditLog::verify(dir->path());
         EXPECT_FALSE(v.intact) << c.name;
         EXPECT_EQ(v.brokenLine, c.brokenLine) << c.name;
-        EXPECT_TRUE(v.reason.contains(QString::fromLatin1(c.reason))) << c.name << ": " << v.reason.toStdString();
+        EXPECT_TRUE(v.reason.contains(QString::fromLatin1(c.reason)))
+            << c.name << ": " << v.reason.toStdString();
     }
 }
 

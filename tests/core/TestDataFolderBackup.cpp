@@ -46,7 +46,8 @@ TEST(DataFolderBackup, RestoresEveryFileByteForByte)
     const QString target = out.filePath(QStringLiteral("new/folder"));
     ASSERT_TRUE(restoreBackup(archive, target).ok());
     for (const QString& name : made.files)
-        EXPECT_EQ(readAll(QDir(target).filePath(name)), readAll(source->filePath(name))) << name.toStdString();
+        EXPECT_EQ(readAll(QDir(target).filePath(name)), readAll(source->filePath(name)))
+            << name.toStdString();
 }
 
 TEST(DataFolderBackup, TheArchiveIsAnOrdinaryTarGzWithAManifestSha256sumReads)
@@ -57,11 +58,13 @@ TEST(DataFolderBackup, TheArchiveIsAnOrdinaryTarGzWithAManifestSha256sumReads)
     ASSERT_TRUE(createBackup(source->path(), archive).ok());
     const QString unpacked = out.filePath(QStringLiteral("unpacked"));
     ASSERT_TRUE(QDir().mkpath(unpacked));
-    const CliRun tar = runProgram(QStringLiteral("tar"), {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), unpacked});
+    const CliRun tar =
+        runProgram(QStringLiteral("tar"), {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), unpacked});
     ASSERT_EQ(tar.exitCode, 0) << tar.err.toStdString();
-    const CliRun sums = runProgram(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                          QStringLiteral("cd '%1' && sha256sum -c --strict MANIFEST.sha256")
-                                                              .arg(unpacked)});
+    const CliRun sums =
+        runProgram(QStringLiteral("sh"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("cd '%1' && sha256sum -c --strict MANIFEST.sha256").arg(unpacked)});
     EXPECT_EQ(sums.exitCode, 0) << sums.out.toStdString() << sums.err.toStdString();
     EXPECT_EQ(readAll(unpacked + QStringLiteral("/notes/a b.txt")), QByteArray("spaces in the name\n"));
 }

@@ -110,8 +110,9 @@ private slots:
         bytes.replace("report shown", "report shawn");
         QVERIFY(writeAll(AuditLog::path(fx.dataFolder()), bytes));
         AuditTrailWindow trail(fx.dataFolder());
-        QVERIFY2(trail.chainStatus()->text().startsWith(QStringLiteral("The audit trail is broken at line 1")),
-                 qPrintable(trail.chainStatus()->text()));
+        QVERIFY2(
+            trail.chainStatus()->text().startsWith(QStringLiteral("The audit trail is broken at line 1")),
+            qPrintable(trail.chainStatus()->text()));
         QCOMPARE(trail.table()->rowCount(), 2);
     }
 
@@ -159,14 +160,16 @@ private slots:
         QCOMPARE(fx.messages.choosersShown().value(0), QStringLiteral("Export Scores"));
         QCOMPARE(fx.messages.last().title, QStringLiteral("Export Scores"));
         const QByteArray bytes = readAll(path);
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "client,test_date,"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                                 "client,test_date,"));
         const QList<QByteArray> lines = bytes.split('\n');
         QCOMPARE(lines.size(), 4); // header, two clients, nothing after the last CR LF
         QVERIFY(lines.at(1).startsWith("1,"));
         QVERIFY(lines.at(2).startsWith("2,"));
         for (const char* name : {"Ann", "Lee", "Bo", "Dahl"})
             QVERIFY2(!bytes.contains(name), name);
-        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("export made | 1,2 | csv, no names, scores.csv")});
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 QStringList{QStringLiteral("export made | 1,2 | csv, no names, scores.csv")});
     }
 
     void anExportThatCannotBeRecordedGoesOnWithAWarning()
