@@ -8,12 +8,14 @@
 #include "records/DataFolderBackup.h"
 #include "supervisor/AuditTrailWindow.h"
 #include "supervisor/SupervisorOptionsWindow.h"
+#include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -25,12 +27,11 @@ using namespace veltrana::test;
 namespace {
 
 // Chooses records option `option` and presses "Execute Selection" with the
-// keyboard, the secret code answered.
-void runRecordsOption(SupervisorFixture& fx, SupervisorOptionsWindow& w, int option)
+// keyboard; the secret code must be scripted first.
+void runRecordsOption(SupervisorOptionsWindow& w, int option)
 {
     w.tabs()->setCurrentIndex(SupervisorOptionsWindow::kRecords);
     w.recordsOption(option)->click();
-    answerSecretCode(fx.messages, kTestSecretCode);
     w.choices()->focusChoice(0);
     press(Qt::Key_Return);
 }
@@ -67,6 +68,7 @@ private slots:
         QVERIFY(AuditLog::append(fx.dataFolder(), AuditEvent::ReportShown, 2).ok());
         QVERIFY(AuditLog::append(fx.dataFolder(), AuditEvent::ReportsBatchPrinted, QList<int>{1, 2}).ok());
         auto w = open();
+        answerSecretCode(fx.messages, kTestSecretCode);
         bool ran = false;
         fx.messages.onDialog(QStringLiteral("frmAuditTrail"), [&](QDialog& d) {
             auto& trail = static_cast<AuditTrailWindow&>(d);
@@ -96,7 +98,7 @@ private slots:
             trail.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
             ran = true;
         });
-        runRecordsOption(fx, *w, 0);
+        runRecordsOption(*w, 0);
         QVERIFY(ran);
         QCOMPARE(fx.messages.dialogsRun(), (QStringList{"frmMyInputBox", "frmAuditTrail"}));
     }
@@ -122,7 +124,8 @@ private slots:
         QTemporaryDir stick;
         fx.messages.answerDirectory(stick.path());
         auto w = open();
-        runRecordsOption(fx, *w, 1);
+        answerSecretCode(fx.messages, kTestSecretCode);
+        runRecordsOption(*w, 1);
         const QString archive = QDir(stick.path()).filePath(defaultBackupFileName());
         QCOMPARE(fx.messages.last().title, QStringLiteral("Back Up Data Disk"));
         QVERIFY2(fx.messages.last().text.contains(QStringLiteral("read back and checked: 3 files")),
@@ -144,7 +147,8 @@ private slots:
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
         fx.messages.answerDirectory(QString());
         auto w = open();
-        runRecordsOption(fx, *w, 1);
+        answerSecretCode(fx.messages, kTestSecretCode);
+        runRecordsOption(*w, 1);
         QVERIFY(fx.messages.shown().isEmpty());
         QVERIFY(auditEvents(fx.dataFolder()).isEmpty());
     }
@@ -155,7 +159,8 @@ private slots:
         QTemporaryDir out;
         fx.messages.answerFileName(out.filePath(QStringLiteral("scores")));
         auto w = open();
-        runRecordsOption(fx, *w, 2);
+        answerSecretCode(fx.messages, kTestSecretCode);
+        runRecordsOption(*w, 2);
         const QString path = out.filePath(QStringLiteral("scores.csv"));
         QCOMPARE(fx.messages.choosersShown().value(0), QStringLiteral("Export Scores"));
         QCOMPARE(fx.messages.last().title, QStringLiteral("Export Scores"));
@@ -179,7 +184,8 @@ private slots:
         QTemporaryDir out;
         fx.messages.answerFileName(out.filePath(QStringLiteral("scores.csv")));
         auto w = open();
-        runRecordsOption(fx, *w, 2);
+        answerSecretCode(fx.messages, kTestSecretCode);
+        runRecordsOption(*w, 2);
         QVERIFY(QFileInfo::exists(out.filePath(QStringLiteral("scores.csv"))));
         QStringList titles;
         for (const ShownMessage& m : fx.messages.shown())
