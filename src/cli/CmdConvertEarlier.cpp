@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CliAudit.h"
 #include "CliDataFolder.h"
 #include "Options.h"
 
@@ -43,6 +44,9 @@ int runConvertEarlier(const QStringList& args, Io& io)
         io.out << "The client records are already in the current layout; nothing to convert.\n";
         return kExitOk;
     }
+    if (!auditBeforeStore(QStringLiteral("convert-earlier"), folder.check.folder,
+                          AuditEvent::DataFolderConverted, {}, QStringLiteral("agency %1").arg(*agency), io))
+        return kExitFailure;
     const FileResult converted =
         convertEarlierLayout(folder.check.folder, *agency, folder.programFolder, &folder.table);
     if (!converted.ok()) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CliAudit.h"
 #include "CliDataFolder.h"
 #include "Options.h"
 #include "PdfExport.h"
@@ -93,6 +94,8 @@ int runReport(const QStringList& args, Io& io)
             io.err << "veltrana-cli report: " << outcome.error << "\n";
             return kExitFailure;
         }
+        auditRead(QStringLiteral("report"), folder.check.folder, AuditEvent::ReportShown, {client},
+                  QStringLiteral("written to %1").arg(QFileInfo(outcome.htmlPath).fileName()), io);
         io.out << QDir::toNativeSeparators(outcome.htmlPath) << "\n";
         if (parser.isSet(QStringLiteral("pdf"))) {
             const QString pdf = parser.value(QStringLiteral("pdf"));
@@ -101,6 +104,8 @@ int runReport(const QStringList& args, Io& io)
                 io.err << "veltrana-cli report: " << error << "\n";
                 return kExitFailure;
             }
+            auditRead(QStringLiteral("report"), folder.check.folder, AuditEvent::ReportSavedAsPdf, {client},
+                      QStringLiteral("to %1").arg(QFileInfo(pdf).fileName()), io);
             io.out << QDir::toNativeSeparators(pdf) << "\n";
         }
         return kExitOk;
@@ -118,6 +123,11 @@ int runReport(const QStringList& args, Io& io)
         io.err << "veltrana-cli report: " << error << "\n";
         return kExitFailure;
     }
+    QList<int> everyone;
+    for (int n = 1; n <= folder.table.recordCount(); ++n)
+        everyone << n;
+    auditRead(QStringLiteral("report"), folder.check.folder, AuditEvent::ReportShown, everyone,
+              QStringLiteral("all clients written to reports/"), io);
     const QDir reports(reportsFolder);
     for (int n = 1; n <= folder.table.recordCount(); ++n) {
         const QString base = QStringLiteral("client-%1").arg(n, 2, 10, QLatin1Char('0'));

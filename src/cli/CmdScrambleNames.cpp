@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CliAudit.h"
 #include "CliDataFolder.h"
 #include "Options.h"
 
@@ -38,10 +39,22 @@ int runScrambleNames(const QStringList& args, Io& io)
         io.out << "Database empty.\n";
         return kExitOk;
     }
+    QList<int> pending;
+    for (int n = 1; n <= folder.table.recordCount(); ++n)
+        if (folder.table.slot(n).trimmed(Field::NameDeleted) != QLatin1String("1"))
+            pending << n;
+    if (!pending.isEmpty() &&
+        !auditBeforeStore(QStringLiteral("scramble-names"), folder.check.folder, AuditEvent::NamesDeleted,
+                          pending, QStringLiteral("%1 clients").arg(pending.size()), io))
+        return kExitFailure;
     int deleted = 0;
     int leftovers = 0;
     const FileResult result = scrambleNames(folder.table, &deleted, &leftovers);
     if (!result.ok()) {
+        AuditLog::append(folder.check.folder, AuditEvent::NamesDeleted, pending,
+                         QStringLiteral("NOT STORED: stopped by an error after %1 of %2 clients")
+                             .arg(deleted)
+                             .arg(pending.size()));
         io.err << "veltrana-cli scramble-names: " << result.message << "\n"
                << "The names of " << deleted << " clients were deleted before the error.\n";
         return kExitFailure;

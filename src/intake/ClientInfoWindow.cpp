@@ -812,7 +812,9 @@ void ClientInfoWindow::informationOk()
     RecordToDB();
     if (m_editMode) {
         table.slot(table.currentClient()).setValue(Field::EditCount, QString::number(m_editCount));
-        if (!storeClientWithRetry(this, table, table.currentClient())) {
+        if (!storeClientWithRetry(this, table, table.currentClient(),
+                                  {{AuditEvent::ClientInfoEdited,
+                                    changedFieldsDetail(before, table.slot(table.currentClient()))}})) {
             // Memory keeps mirroring the file; the entries stay on the screen.
             table.slot(table.currentClient()) = before;
             state.continueFlag = false;

@@ -400,7 +400,10 @@ void CourtHistoryWindow::informationOk()
     ClientTable& table = state.clients();
     const ClientRecord before = table.slot(table.currentClient());
     SaveCourtData();
-    if (m_editMode && !storeClientWithRetry(this, table, table.currentClient())) {
+    if (m_editMode &&
+        !storeClientWithRetry(this, table, table.currentClient(),
+                              {{AuditEvent::CourtHistoryEdited,
+                                changedFieldsDetail(before, table.slot(table.currentClient()))}})) {
         table.slot(table.currentClient()) = before;
         return;
     }

@@ -2,15 +2,32 @@
 #include "StoreRecord.h"
 
 #include "records/ClientTable.h"
+#include "ui/AuditNotice.h"
 #include "ui/MessageService.h"
+
+#include <QFileInfo>
 
 namespace veltrana {
 
-bool storeClientWithRetry(QWidget* parent, ClientTable& table, int n)
+bool storeClientWithRetry(QWidget* parent, ClientTable& table, int n, const QList<AuditNote>& audit)
 {
     const QString title = QStringLiteral("Data Disk Error");
+    const QString dataFolder =
+        table.recordsFilePath().isEmpty() ? QString() : QFileInfo(table.recordsFilePath()).absolutePath();
+    bool recorded = audit.isEmpty();
     for (;;) {
-        const FileResult result = table.storeOne(n);
+        FileResult result;
+        for (const AuditNote& note : recorded ? QList<AuditNote>{} : audit) {
+            result = AuditLog::append(dataFolder, note.event, n, note.detail);
+            if (!result.ok()) {
+                result.message = auditRefusalText(result.message);
+                break;
+            }
+        }
+        if (result.ok()) {
+            recorded = true;
+            result = table.storeOne(n);
+        }
         if (result.ok())
             return true;
         QString text;
@@ -30,11 +47,28 @@ bool storeClientWithRetry(QWidget* parent, ClientTable& table, int n)
             return false;
         default:
             messages().stop(parent, title, QStringLiteral("Error: ") + result.message);
+            break;
+        }
+        if (text.isEmpty() ||
+            messages().stop(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+            // The trail tells that the events it holds did not take place.
+            if (recorded && !audit.isEmpty())
+                for (const AuditNote& note : audit)
+                    AuditLog::append(dataFolder, note.event, n, QStringLiteral("NOT STORED: ") + note.detail);
             return false;
         }
-        if (messages().stop(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return false;
     }
+}
+
+QString changedFieldsDetail(const ClientRecord& before, const ClientRecord& after)
+{
+    QStringList names;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const auto field = static_cast<Field>(i);
+        if (field != Field::EditCount && before.value(field) != after.value(field))
+            names << QString::fromLatin1(fieldSpec(field).name);
+    }
+    return QStringLiteral("fields: ") + (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
 }
 
 } // namespace veltrana

@@ -4,6 +4,7 @@
 #include "records/NameScrambler.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
+#include "ui/AuditNotice.h"
 #include "ui/MessageService.h"
 
 namespace veltrana {
@@ -24,6 +25,13 @@ bool deleteClientNames(QWidget* parent, AppState& state)
     if (answer != QMessageBox::Yes)
         return false;
 
+    QList<int> pending;
+    for (int n = 1; n <= state.clients().recordCount(); ++n)
+        if (state.clients().slot(n).trimmed(Field::NameDeleted) != QLatin1String("1"))
+            pending << n;
+    if (!pending.isEmpty() && !auditBeforeStore(parent, state.dataFolder(), AuditEvent::NamesDeleted, pending,
+                                                QStringLiteral("%1 clients").arg(pending.size())))
+        return false;
     ShowHourglass();
     int deleted = 0;
     int leftovers = 0;
@@ -33,6 +41,10 @@ bool deleteClientNames(QWidget* parent, AppState& state)
         state.namesDeleted = true;
     state.listRefresh = true;
     if (!result.ok()) {
+        AuditLog::append(state.dataFolder(), AuditEvent::NamesDeleted, pending,
+                         QStringLiteral("NOT STORED: stopped by an error after %1 of %2 clients")
+                             .arg(deleted)
+                             .arg(pending.size()));
         messages().stop(parent, QStringLiteral("Delete Names"),
                         result.message +
                             QStringLiteral("\n\nThe names of %1 client(s) were deleted before the "

@@ -7,6 +7,7 @@
 #include "supervisor/TextReportPrinter.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
+#include "ui/AuditNotice.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>
@@ -94,6 +95,12 @@ BatchPrintRun::Outcome printClientReports(QWidget* parent, AppState& state, cons
     progress.setValue(progress.maximum());
     progress.close();
     ShowNormalPointer();
+    if (!outcome.printed.isEmpty()) {
+        QList<int> printed;
+        for (const BatchPrintRun::Client& client : outcome.printed)
+            printed << client.slot;
+        auditReadEvent(parent, state.dataFolder(), AuditEvent::ReportsBatchPrinted, printed);
+    }
 
     if (outcome.status != BatchPrintRun::Status::Done)
         messages().show(parent, kTitle, BatchPrintRun::summary(outcome),

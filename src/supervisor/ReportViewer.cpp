@@ -28,7 +28,7 @@ QStringList reportViewerSearchPath()
 } // namespace
 
 bool showReportWindow(const QString& programFolder, const QString& clientName, QWidget* parent,
-                      QString* error)
+                      QString* error, const QString& dataFolder, int client)
 {
     // Loaded once and kept for the rest of the run (QLibrary does not unload
     // on destruction): the web engine cannot be unloaded and started again
@@ -60,7 +60,7 @@ bool showReportWindow(const QString& programFolder, const QString& clientName, Q
         }
         entry = resolved;
     }
-    entry(programFolder, clientName, parent);
+    entry(programFolder, clientName, parent, dataFolder, client);
     return true;
 }
 

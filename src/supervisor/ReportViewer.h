@@ -14,11 +14,13 @@ namespace veltrana {
 // own (veltrana-reportview) that is loaded here, the first time a report is
 // shown, so that starting the program never maps the web engine. Returns
 // false with `error` set when that library cannot be loaded.
+// A print or a PDF saved from the window is recorded in the audit trail of
+// `dataFolder` for client number `client`.
 bool showReportWindow(const QString& programFolder, const QString& clientName, QWidget* parent,
-                      QString* error);
+                      QString* error, const QString& dataFolder = {}, int client = 0);
 
 } // namespace veltrana
 
 // The entry point that the report viewer library exports.
 using VeltranaShowReportWindow = int(const QString& programFolder, const QString& clientName,
-                                                QWidget* parent);
+                                                QWidget* parent, const QString& dataFolder, int client);

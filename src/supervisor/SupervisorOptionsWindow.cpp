@@ -1,23 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/SupervisorOptionsWindow.h"
 
+#include "records/DataFolderBackup.h"
+#include "records/SafeFile.h"
 #include "report/ScoreAndReport.h"
+#include "report/ScoreExport.h"
+#include "supervisor/AuditTrailWindow.h"
 #include "supervisor/DeleteNames.h"
 #include "supervisor/MultiClientPrint.h"
 #include "supervisor/PrintSelectedWindow.h"
 #include "supervisor/ReportViewer.h"
 #include "testing/VerifyWindow.h"
 #include "ui/AppState.h"
+#include "ui/AuditNotice.h"
 #include "ui/FieldHelpers.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
 #include "ui/MessageService.h"
 #include "ui/SecretCodeCheck.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -107,6 +116,27 @@ SupervisorOptionsWindow::SupervisorOptionsWindow(AppState& state, QWidget* paren
                     m_tabs),
         QStringLiteral("&Delete Names"));
 
+    auto* recordsPage = new QWidget(m_tabs);
+    auto* recordsFrame = new QGroupBox(QStringLiteral("Choose Records Option"), recordsPage);
+    recordsFrame->setObjectName(QStringLiteral("fraRecordsOption"));
+    auto* recordsLayout = new QVBoxLayout(recordsFrame);
+    const QStringList recordsCaptions = {QStringLiteral("Audit Trail"), QStringLiteral("Back Up Data Disk"),
+                                         QStringLiteral("Export Scores")};
+    for (int i = 0; i < recordsCaptions.size(); ++i) {
+        auto* option = new QRadioButton(recordsCaptions.at(i), recordsFrame);
+        option->setObjectName(QStringLiteral("optRecordsOption_%1").arg(i));
+        option->installEventFilter(this);
+        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                m_recordsOption = i;
+        });
+        recordsLayout->addWidget(option);
+        m_recordsOptions << option;
+    }
+    m_recordsOptions.at(0)->setChecked(true);
+    (new QVBoxLayout(recordsPage))->addWidget(recordsFrame);
+    m_tabs->addTab(recordsPage, QStringLiteral("Re&cords"));
+
     auto* clientFrame = new QGroupBox(QStringLiteral("Current Client"), frControls);
     clientFrame->setObjectName(QStringLiteral("fraCurrentClient"));
     m_lblNameDisplay = new QLabel(QStringLiteral("No Clients"), clientFrame);
@@ -194,6 +224,10 @@ void SupervisorOptionsWindow::onTabChanged(int index)
         m_helpLine->setText(QStringLiteral("Click Execute to perform delete names operation."));
         m_lblNameDisplay->setText(QStringLiteral("All Clients"));
         break;
+    case kRecords:
+        m_lblNameDisplay->setText(QStringLiteral("All Clients"));
+        m_recordsOptions.value(m_recordsOption, m_recordsOptions.at(0))->setFocus();
+        break;
     default:
         break;
     }
@@ -202,10 +236,12 @@ void SupervisorOptionsWindow::onTabChanged(int index)
 bool SupervisorOptionsWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* option = qobject_cast<QRadioButton*>(watched);
-    if (option && m_options.contains(option)) {
+    if (option && (m_options.contains(option) || m_recordsOptions.contains(option))) {
         if (event->type() == QEvent::FocusIn) {
             setBold(option, true);
-            m_helpLine->setText(QStringLiteral("Use the arrow keys or mouse to choose print option."));
+            m_helpLine->setText(m_options.contains(option)
+                                    ? QStringLiteral("Use the arrow keys or mouse to choose print option.")
+                                    : QStringLiteral("Use the arrow keys or mouse to choose records option."));
         } else if (event->type() == QEvent::FocusOut) {
             setBold(option, false);
         }
@@ -253,6 +289,12 @@ void SupervisorOptionsWindow::execute()
             break;
         deleteClientNames(this, m_state);
         break;
+    case kRecords:
+        // The trail, the backup and the scores all hold client data.
+        if (!askSecretCode(this, m_state.secretCodeHash()))
+            return;
+        runRecordsOption();
+        break;
     default:
         break;
     }
@@ -274,11 +316,12 @@ void SupervisorOptionsWindow::runReportOption()
             return;
         }
         const ClientRecord& record = table.slot(current);
+        auditReadEvent(this, m_state.dataFolder(), AuditEvent::ReportShown, {current});
         QString error;
         if (!showReportWindow(m_state.programFolder(),
                               record.trimmed(Field::FirstName) + QLatin1Char(' ') +
                                   record.trimmed(Field::LastName),
-                              this, &error))
+                              this, &error, m_state.dataFolder(), current))
             messages().stop(this, QStringLiteral("Print Report"), error);
         break;
     }
@@ -293,6 +336,118 @@ void SupervisorOptionsWindow::runReportOption()
     default:
         break;
     }
+}
+
+void SupervisorOptionsWindow::runRecordsOption()
+{
+    switch (m_recordsOption) {
+    case 0: {
+        AuditTrailWindow window(m_state.dataFolder(), this);
+        messages().runModal(window);
+        break;
+    }
+    case 1:
+        backUpDataDisk();
+        break;
+    case 2:
+        exportScoresToFile();
+        break;
+    default:
+        break;
+    }
+}
+
+void SupervisorOptionsWindow::backUpDataDisk()
+{
+    const QString title = QStringLiteral("Back Up Data Disk");
+    const QString folder = messages().getExistingDirectory(
+        this, QStringLiteral("Choose the folder for the backup (for example a USB stick)"), QDir::homePath());
+    if (folder.isEmpty())
+        return;
+    const QString archive = QDir(folder).filePath(defaultBackupFileName());
+    if (QFileInfo::exists(archive) &&
+        messages().question(this, title,
+                            QStringLiteral("%1 already exists.\n\nReplace it with a new backup?")
+                                .arg(QDir::toNativeSeparators(archive))) != QMessageBox::Yes)
+        return;
+
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("dlgBackupProgress"));
+    progress.setWindowTitle(title);
+    progress.setLabelText(QStringLiteral("Writing the backup..."));
+    progress.setRange(0, 100);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setValue(0);
+    ShowHourglass();
+    BackupSummary summary;
+    FileResult result = createBackup(m_state.dataFolder(), archive, &summary, [&progress](qint64 done, qint64 total) {
+        progress.setValue(total > 0 ? int(done * 90 / total) : 90);
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    if (result.ok()) {
+        progress.setLabelText(QStringLiteral("Reading the backup back to check it..."));
+        progress.setValue(95);
+        QApplication::processEvents();
+        result = verifyBackup(archive);
+        if (!result.ok())
+            result.message = QStringLiteral("The backup was written but did not read back correctly:\n\n") +
+                             result.message;
+    }
+    progress.setValue(100);
+    progress.close();
+    ShowNormalPointer();
+    if (!result.ok()) {
+        messages().stop(this, title, result.message);
+        return;
+    }
+    auditReadEvent(this, m_state.dataFolder(), AuditEvent::BackupMade, {},
+                   QStringLiteral("%1 files to %2").arg(summary.files.size()).arg(QFileInfo(archive).fileName()));
+    messages().information(this, title,
+                           QStringLiteral("The data disk was backed up to\n%1\n\nThe backup was read back and "
+                                          "checked: %2 files, every sum matches.")
+                               .arg(QDir::toNativeSeparators(archive))
+                               .arg(summary.files.size()));
+}
+
+void SupervisorOptionsWindow::exportScoresToFile()
+{
+    const QString title = QStringLiteral("Export Scores");
+    QString path = messages().getSaveFileName(
+        this, title,
+        QDir(QDir::homePath())
+            .filePath(QStringLiteral("veltrana-scores-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate))),
+        QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    ScoreExportOptions options;
+    options.excelBom = true;
+    ShowHourglass();
+    QString error;
+    const std::optional<QByteArray> bytes =
+        exportScores(m_state.programFolder(), m_state.clients(), m_state.agencies(), options, &error);
+    FileResult written;
+    if (bytes)
+        written = writeFileAtomically(path, *bytes);
+    ShowNormalPointer();
+    if (!bytes || !written.ok()) {
+        messages().stop(this, title, bytes ? written.message : error);
+        return;
+    }
+    QList<int> clients;
+    for (int n = 1; n <= m_state.clients().recordCount(); ++n)
+        clients << n;
+    auditReadEvent(this, m_state.dataFolder(), AuditEvent::ExportMade, clients,
+                   QStringLiteral("csv, no names, %1").arg(QFileInfo(path).fileName()));
+    messages().information(this, title,
+                           QStringLiteral("The scores of %1 clients were exported to\n%2")
+                               .arg(m_state.clients().recordCount())
+                               .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace veltrana

@@ -26,13 +26,16 @@ public:
     {
         kReports = 0,
         kVerifyData = 1,
-        kDeleteNames = 2
+        kDeleteNames = 2,
+        kRecords = 3
     };
 
     explicit SupervisorOptionsWindow(AppState& state, QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     QRadioButton* printOption(int index) const { return m_options.value(index); }
+    // "Audit Trail", "Back Up Data Disk", "Export Scores".
+    QRadioButton* recordsOption(int index) const { return m_recordsOptions.value(index); }
     MenuChoicePanel* choices() const { return m_choices; }
     int printOptionClicked() const { return m_printOption; }
 
@@ -47,10 +50,15 @@ private:
     void showCurrentClient();
     void runReportOption();
     bool refuseWhenEmpty(const QString& title);
+    void runRecordsOption();
+    void backUpDataDisk();
+    void exportScoresToFile();
 
     AppState& m_state;
     QTabWidget* m_tabs;
     QList<QRadioButton*> m_options;
+    QList<QRadioButton*> m_recordsOptions;
+    int m_recordsOption = 0;
     QLabel* m_lblNameDisplay;
     MenuChoicePanel* m_choices;
     HelpLine* m_helpLine;

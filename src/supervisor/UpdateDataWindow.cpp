@@ -6,6 +6,7 @@
 #include "ui/FieldHelpers.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
+#include "ui/AuditNotice.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>
@@ -203,6 +204,9 @@ void UpdateDataWindow::informationOk()
     if (!acceptAgency() || !chosenAgency(&number))
         return;
 
+    if (!auditBeforeStore(this, m_dataFolder, AuditEvent::DataFolderConverted, {},
+                          QStringLiteral("agency %1").arg(number)))
+        return;
     ShowHourglass();
     const FileResult result = convertEarlierLayout(m_dataFolder, number, m_programFolder, &m_table);
     ShowNormalPointer();

@@ -337,7 +337,11 @@ void AnswerSheetWindow::save()
     ClientRecord& r = table.slot(current);
     const ClientRecord before = r;
     r.setValue(Field::Answers, m_model.answers());
-    if (!storeClientWithRetry(this, table, current)) {
+    const QList<AuditNote> audit =
+        m_editMode ? QList<AuditNote>{{AuditEvent::AnswersStored, QStringLiteral("answer sheet, edited")}}
+                   : QList<AuditNote>{{AuditEvent::ClientAdded, QStringLiteral("road: answer sheet")},
+                                      {AuditEvent::AnswersStored, QStringLiteral("answer sheet")}};
+    if (!storeClientWithRetry(this, table, current, audit)) {
         // Nothing is lost: the typed answers stay on the screen for another try.
         table.slot(current) = before;
         m_choices->setChoiceEnabled(0, true);

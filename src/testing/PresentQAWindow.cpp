@@ -7,6 +7,7 @@
 #include "records/ItemBank.h"
 #include "testing/SoundPlayer.h"
 #include "ui/AppState.h"
+#include "ui/AuditNotice.h"
 #include "ui/Colours.h"
 #include "ui/FieldHelpers.h"
 #include "ui/HelpLine.h"
@@ -261,6 +262,14 @@ void PresentQAWindow::activate()
         // journal of an interrupted test stays for another try.
         QMetaObject::invokeMethod(
             this, [this] { abandonKeepingJournal(); }, Qt::QueuedConnection);
+        return;
+    }
+    // A test whose answers could not be traced is not begun.
+    if (!auditBeforeStore(this, appState().dataFolder(), AuditEvent::TestStarted,
+                          {appState().clients().currentClient()},
+                          isSpanish() ? QStringLiteral("Spanish") : QStringLiteral("English"))) {
+        QMetaObject::invokeMethod(
+            this, [this] { abandon(); }, Qt::QueuedConnection);
         return;
     }
     if (isSpanish())
@@ -601,8 +610,11 @@ bool PresentQAWindow::storeAnswers()
     ClientTable& clients = appState().clients();
     const int slot = clients.currentClient();
     clients.slot(slot).setValue(Field::Answers, m_walk->answerString());
+    QList<AuditNote> audit{{AuditEvent::AnswersStored, QStringLiteral("on-screen")}};
+    if (slot == clients.recordCount() + 1)
+        audit.prepend({AuditEvent::ClientAdded, QStringLiteral("road: on-screen test")});
     for (;;) {
-        if (storeClientWithRetry(this, clients, slot))
+        if (storeClientWithRetry(this, clients, slot, audit))
             break;
         // The answers are not in the records file yet: never drop them
         // without the user saying so. The journal keeps them for the next

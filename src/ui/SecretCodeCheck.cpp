@@ -2,6 +2,7 @@
 #include "SecretCodeCheck.h"
 
 #include "AppState.h"
+#include "AuditNotice.h"
 #include "InputBoxWindow.h"
 #include "MessageService.h"
 #include "records/SecretCode.h"
@@ -36,6 +37,8 @@ bool askUntilCorrect(QWidget* parent, const std::function<SecretCodeVerdict(cons
         case SecretCodeVerdict::Wrong:
             break;
         }
+        if (!appState().dataFolder().isEmpty())
+            auditReadEvent(parent, appState().dataFolder(), AuditEvent::SecretCodeFailed, {});
         messages().stop(parent, kTitle, QStringLiteral("Incorrect Secret Code.  Please try again."));
     }
 }

@@ -256,7 +256,10 @@ TEST(CliScrambleNames, AFullDiskLeavesTheRecordsFileIntact)
     EXPECT_TRUE(run.err.contains(QStringLiteral("the disk is full"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Data501.TAV"))) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("UNCHANGED"))) << run.out.toStdString();
-    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 4) << "no temporary file is left: " << run.out.toStdString();
+    // No temporary file is left; the trail says the deletion did not happen.
+    EXPECT_EQ(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"UNCHANGED", "Audit.log", "Data501.TAV", "TID", "agency.txt"}))
+        << run.out.toStdString();
 }
 
 TEST(CliConvertEarlier, ConvertsAnEarlierFolderWithTheGivenAgency)

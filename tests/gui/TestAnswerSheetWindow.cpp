@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../fixtures/intake/IntakeFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 
 #include "records/ClientTable.h"
 #include "testing/AnswerSheetWindow.h"
@@ -209,6 +210,7 @@ private slots:
         QByteArray expected = before;
         expected[fieldSpec(Field::Answers).offset] = '2';
         QCOMPARE(fx.recordsBytes(), expected);
+        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("answers stored | 1 | answer sheet, edited")});
     }
 
     void cancelOfANewClientBlanksTheSlot()
@@ -251,6 +253,35 @@ private slots:
         QVERIFY(!w->isVisible());
         QCOMPARE(fx.recordInFile(2).value(Field::Answers).left(3), QStringLiteral("210"));
         QCOMPARE(appState().clients().recordCount(), 2);
+        // The refused first try left no line.
+        QCOMPARE(auditEvents(fx.dataFolder()), (QStringList{QStringLiteral("client added | 2 | road: answer sheet"),
+                                                            QStringLiteral("answers stored | 2 | answer sheet")}));
+    }
+
+    void aTrailThatCannotBeWrittenStoresNothing()
+    {
+        IntakeFixture fx({makeClient("Ada", "Stone")});
+        newClientInSlot();
+        const QByteArray before = fx.recordsBytes();
+        auto w = open(false);
+        typeKeys("21");
+        // The trail's name is taken by a folder: no line can be appended.
+        QVERIFY(QDir(fx.dataFolder()).mkdir(QStringLiteral("Audit.log")));
+        w->save();
+        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Disk Error"));
+        QVERIFY2(fx.messages.last().text.startsWith(
+                     QStringLiteral("Error: The audit trail cannot be written, so nothing was stored.")),
+                 qPrintable(fx.messages.last().text));
+        QVERIFY(w->isVisible());
+        QCOMPARE(fx.recordsBytes(), before);
+        QCOMPARE(appState().clients().recordCount(), 1);
+        // Once the trail can be written again the same answers are saved.
+        QVERIFY(QDir(fx.dataFolder()).rmdir(QStringLiteral("Audit.log")));
+        w->save();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(fx.recordInFile(2).value(Field::Answers).left(2), QStringLiteral("21"));
+        QCOMPARE(auditEvents(fx.dataFolder()), (QStringList{QStringLiteral("client added | 2 | road: answer sheet"),
+                                                            QStringLiteral("answers stored | 2 | answer sheet")}));
     }
 
     void gridsOfFiveChoices()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../fixtures/intake/IntakeFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 
 #include "intake/ClientInfoWindow.h"
 #include "intake/MaskedEdit.h"
@@ -460,6 +461,7 @@ private slots:
         expected.setValue(Field::EditCount, "1");
         QCOMPARE(after.left(kRecordLength), before.left(kRecordLength));
         QCOMPARE(QString::fromLatin1(after.mid(kRecordLength)), QString::fromLatin1(expected.bytes()));
+        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("client information edited | 2 | fields: Age")});
     }
 
     void cancelInputSavesNothing()

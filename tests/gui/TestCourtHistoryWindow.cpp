@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../fixtures/intake/IntakeFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 
 #include "intake/CourtHistoryWindow.h"
 #include "intake/MaskedEdit.h"
@@ -253,6 +254,7 @@ private slots:
         ClientRecord expected = ClientRecord::fromBytes(before);
         expected.setValue(Field::BAC, ".2");
         QCOMPARE(fx.recordsBytes(), expected.bytes());
+        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("court history edited | 1 | fields: BAC")});
     }
 
     void cancelOfANewClientBlanksTheSlot()

@@ -2,6 +2,7 @@
 // Client name deletion: the WARNING! confirmation word for word, No changing
 // nothing, names scrambled once, the completion message and the list refresh.
 #include "../fixtures/supervisor/SupervisorFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 
 #include "records/ClientTable.h"
 #include "supervisor/DeleteNames.h"
@@ -82,12 +83,14 @@ private slots:
             QCOMPARE(now.mid(51, 290 - 51), was.mid(51, 290 - 51));
         }
         QCOMPARE(appState().clients().slot(1), first);
+        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("names deleted | 1,3 | 2 clients")});
 
         // A second run changes nothing: no name is scrambled twice.
         const QByteArray once = fx.recordsBytes();
         fx.messages.answer(QMessageBox::Yes);
         QVERIFY(deleteClientNames(nullptr, appState()));
         QCOMPARE(fx.recordsBytes(), once);
+        QCOMPARE(auditEvents(fx.dataFolder()).size(), 1);
     }
 
     // A killed write left full copies of the records (names readable)
@@ -124,6 +127,24 @@ private slots:
         QVERIFY2(!fx.messages.last().text.contains(QStringLiteral("Process complete")),
                  qPrintable(fx.messages.last().text));
         QCOMPARE(appState().clients().slot(1).trimmed(Field::FirstName), QStringLiteral("Al"));
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 (QStringList{QStringLiteral("names deleted | 1 | 1 clients"),
+                              QStringLiteral("names deleted | 1 | NOT STORED: stopped by an error after 0 of 1 clients")}));
+    }
+
+    void aTrailThatCannotBeWrittenDeletesNothing()
+    {
+        SupervisorFixture fx({supervisorClient("Al", "Bay")});
+        const QByteArray before = fx.recordsBytes();
+        QVERIFY(QDir(fx.dataFolder()).mkdir(QStringLiteral("Audit.log")));
+        fx.messages.answer(QMessageBox::Yes);
+        QVERIFY(!deleteClientNames(nullptr, appState()));
+        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Disk Error"));
+        QVERIFY2(fx.messages.last().text.startsWith(
+                     QStringLiteral("The audit trail cannot be written, so nothing was stored.")),
+                 qPrintable(fx.messages.last().text));
+        QCOMPARE(fx.recordsBytes(), before);
+        QVERIFY(!appState().namesDeleted);
     }
 };
 

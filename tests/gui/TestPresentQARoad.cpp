@@ -3,6 +3,7 @@
 // language), the start message, the test, and the hand-back through the
 // secret code.
 #include "TestPresentQAFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 
 #include "testing/EntryMethodWindow.h"
 #include "testing/OnScreenTestRoad.h"
@@ -161,6 +162,11 @@ private slots:
         QCOMPARE(file.size(), 3 * kRecordLength);
         QCOMPARE(ClientRecord::fromBytes(file.mid(2 * kRecordLength)).value(Field::Answers),
                  QString(124, QLatin1Char('1')));
+        QCOMPARE(auditEvents(state.dataFolder()),
+                 (QStringList{QStringLiteral("test started | 3 | Spanish"),
+                              QStringLiteral("client added | 3 | road: on-screen test"),
+                              QStringLiteral("answers stored | 3 | on-screen"),
+                              QStringLiteral("secret code failed | - | ")}));
     }
 
     void cancellingTheLanguageEndsTheRoad()

@@ -4,6 +4,7 @@
 // writes a PDF with the report's text, "Print Report" prints through the print
 // dialog, and cancelling either leaves nothing behind.
 #include "../fixtures/supervisor/SupervisorFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 
 #include "supervisor/SupervisorOptionsWindow.h"
 #include "supervisor/reportview/ReportWindow.h"
@@ -169,6 +170,8 @@ private slots:
         QCOMPARE(fx.messages.last().title, QStringLiteral("Save as PDF"));
         QCOMPARE(fx.messages.last().text,
                  QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(saved)));
+        QCOMPARE(auditEvents(fx.dataFolder()), (QStringList{QStringLiteral("report shown | 1 | "),
+                                                            QStringLiteral("report saved as PDF | 1 | to Ann report.pdf")}));
 
         const QString text = pdfText(saved);
         if (text.isNull())
@@ -196,6 +199,7 @@ private slots:
         QVERIFY2(fx.messages.last().text.startsWith(QStringLiteral("The report could not be saved as ")),
                  qPrintable(fx.messages.last().text));
         QCOMPARE(fx.messages.last().icon, QMessageBox::Critical);
+        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("report shown | 1 | ")});
     }
 
     // "Print Report" through the print dialog to a PDF file, on A4 and on
@@ -251,6 +255,9 @@ private slots:
         });
         QCOMPARE(fx.messages.dialogsRun(), (QStringList{"frmMyInputBox", "frmPrint", "dlgPrint"}));
         QCOMPARE(fx.messages.shown().size(), 1); // the "saved as" note, no print error
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 (QStringList{QStringLiteral("report shown | 1 | "), QStringLiteral("report printed | 1 | "),
+                              QStringLiteral("report saved as PDF | 1 | ")}));
 
         const PdfWords print = pdfWords(printed);
         QVERIFY2(print.pages >= 3, qPrintable(QStringLiteral("%1 pages").arg(print.pages)));
@@ -453,6 +460,7 @@ private slots:
         });
         QVERIFY(fx.messages.shown().isEmpty());
         QVERIFY(QDir(out.path()).isEmpty());
+        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("report shown | 1 | ")});
     }
 };
 

@@ -3,6 +3,7 @@
 // reaches the printer, cancelling between clients, and a printer failure that
 // stops the run and names the clients printed.
 #include "../fixtures/supervisor/SupervisorFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 #include "TestSupport.h"
 #include "supervisor/BatchPrintRun.h"
 #include "supervisor/PrintSelectedWindow.h"
@@ -236,6 +237,7 @@ void TestSupervisorBatchPrint::selectionWindowPrintsClientsTwoAndFive()
     QCOMPARE(QDir(pdfDir.path()).entryList(QDir::Files).size(), 2);
     QVERIFY(fx.messages.shown().isEmpty());
     QCOMPARE(appState().clients().currentClient(), 5);
+    QCOMPARE(test::auditEvents(fx.dataFolder()), QStringList{QStringLiteral("reports batch printed | 2,5 | ")});
 }
 
 void TestSupervisorBatchPrint::selectionWindowWithNothingSelected()
@@ -257,6 +259,7 @@ void TestSupervisorBatchPrint::selectionWindowWithNothingSelected()
     QVERIFY(!w.isVisible());
     QVERIFY(QDir(pdfDir.path()).entryList(QDir::Files).isEmpty());
     QVERIFY(!QFile::exists(BatchPrintRun::tempPath(fx.programFolder(), 1)));
+    QVERIFY(test::auditEvents(fx.dataFolder()).isEmpty());
 }
 
 // A click on client 3 and "Print Selected" prints client 3 and no other.

@@ -67,10 +67,14 @@ private slots:
         QCOMPARE(w->objectName(), QStringLiteral("frmSupervisorOptions"));
         QTabWidget* tabs = w->tabs();
         QCOMPARE(tabs->objectName(), QStringLiteral("sstSupervisorOperations"));
-        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->tabText(0), QStringLiteral("&Reports"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("&Verify Data"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("&Delete Names"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Re&cords"));
+        QCOMPARE(w->recordsOption(0)->text(), QStringLiteral("Audit Trail"));
+        QCOMPARE(w->recordsOption(1)->text(), QStringLiteral("Back Up Data Disk"));
+        QCOMPARE(w->recordsOption(2)->text(), QStringLiteral("Export Scores"));
         QCOMPARE(w->printOption(0)->text(), QStringLiteral("Print current client's report"));
         QCOMPARE(w->printOption(1)->text(), QStringLiteral("Select and print multiple clients' reports"));
         QCOMPARE(w->printOption(2)->text(), QStringLiteral("Print all clients' reports"));

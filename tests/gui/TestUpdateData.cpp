@@ -3,6 +3,7 @@
 // conversion of a folder of 209-character records, and start-up going on
 // with the converted folder.
 #include "../fixtures/supervisor/SupervisorFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 
 #include "app/DataFolderSelection.h"
 #include "app/ScreenRouter.h"
@@ -180,6 +181,7 @@ private slots:
         QCOMPARE(appState().clients().recordCount(), 2);
         QCOMPARE(appState().clients().slot(2).value(Field::AgencyCode), QStringLiteral("4  "));
         QCOMPARE(folder.fx.recordsBytes().size(), 2 * kRecordLength);
+        QCOMPARE(auditEvents(folder.fx.dataFolder()), QStringList{QStringLiteral("data folder converted | - | agency 4")});
     }
 };
 

@@ -2,6 +2,7 @@
 // Double-entry verification: both passes, the digit ranges of the sections,
 // Backspace, the messages, and Cancel storing nothing.
 #include "../fixtures/supervisor/SupervisorFixture.h"
+#include "../fixtures/AuditTrailCheck.h"
 
 #include "records/ClientTable.h"
 #include "testing/VerifyWindow.h"
@@ -140,6 +141,7 @@ private slots:
         expected[4] = correction;
         QCOMPARE(fx.recordInFile(1).value(Field::Answers), expected);
         QCOMPARE(appState().clients().slot(1).value(Field::Answers), expected);
+        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("answers stored | 1 | verified")});
     }
 
     void digitRangesBySection_data()

@@ -3,14 +3,29 @@
 // first time a report is shown.
 #include "supervisor/ReportViewer.h"
 #include "supervisor/reportview/ReportWindow.h"
+#include "ui/AuditNotice.h"
 #include "ui/MessageService.h"
+
+#include <QFileInfo>
 
 #include <type_traits>
 
 extern "C" Q_DECL_EXPORT int veltranaShowReportWindow(const QString& programFolder, const QString& clientName,
-                                                      QWidget* parent)
+                                                      QWidget* parent, const QString& dataFolder, int client)
 {
-    veltrana::ReportWindow window(programFolder, clientName, parent);
+    using namespace veltrana;
+    ReportWindow window(programFolder, clientName, parent);
+    if (!dataFolder.isEmpty()) {
+        QObject::connect(&window, &ReportWindow::printFinished, &window, [&](bool ok) {
+            if (ok)
+                auditReadEvent(&window, dataFolder, AuditEvent::ReportPrinted, {client});
+        });
+        QObject::connect(&window, &ReportWindow::pdfFinished, &window, [&](const QString& path, bool ok) {
+            if (ok)
+                auditReadEvent(&window, dataFolder, AuditEvent::ReportSavedAsPdf, {client},
+                               QStringLiteral("to ") + QFileInfo(path).fileName());
+        });
+    }
     return veltrana::messages().runModal(window);
 }
 
