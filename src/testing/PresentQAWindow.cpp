@@ -608,12 +608,35 @@ void PresentQAWindow::abandonKeepingJournal()
 bool PresentQAWindow::storeAnswers()
 {
     ClientTable& clients = appState().clients();
-    const int slot = clients.currentClient();
+    int slot = clients.currentClient();
     clients.slot(slot).setValue(Field::Answers, m_walk->answerString());
+    const bool newClient = slot == clients.recordCount() + 1;
+    // What this test stores. A store refused because another program changed
+    // the records reads them again, which may put another client in this
+    // slot: a new client then moves to the end of the records read, and the
+    // answers are never replaced by the other program's client.
+    const ClientRecord record = clients.slot(slot);
     QList<AuditNote> audit{{AuditEvent::AnswersStored, QStringLiteral("on-screen")}};
-    if (slot == clients.recordCount() + 1)
+    if (newClient)
         audit.prepend({AuditEvent::ClientAdded, QStringLiteral("road: on-screen test")});
     for (;;) {
+        if (newClient && slot != clients.recordCount() + 1) {
+            if (clients.recordCount() >= kMaxClients) {
+                messages().stop(this, QStringLiteral("Data Disk Error"),
+                                QStringLiteral("Another program filled this data disk with %1 clients while "
+                                               "the test was given; the client's answers are kept and offered "
+                                               "again as an unfinished test on a data disk with room.")
+                                    .arg(kMaxClients));
+                abandonKeepingJournal();
+                return false;
+            }
+            slot = clients.recordCount() + 1;
+            clients.setCurrentClient(slot);
+        }
+        if (newClient)
+            clients.slot(slot) = record;
+        else
+            clients.slot(slot).setValue(Field::Answers, record.value(Field::Answers));
         if (storeClientWithRetry(this, clients, slot, audit))
             break;
         // The answers are not in the records file yet: never drop them

@@ -5,6 +5,7 @@
 #include "testing/OnScreenTestRoad.h"
 #include "testing/PresentQAWindow.h"
 #include "ui/AppState.h"
+#include "ui/AuditNotice.h"
 #include "ui/MessageService.h"
 #include "ui/SecretCodeCheck.h"
 
@@ -110,6 +111,8 @@ void offerUnfinishedTest(QWidget* parent)
 void resumeUnfinishedTest(QWidget* parent, const JournalEntry& entry, int slot)
 {
     AppState& state = appState();
+    auditReadEvent(parent, state.dataFolder(), AuditEvent::TestResumed, {slot},
+                   QStringLiteral("%1 of %2 answered").arg(entry.answeredCount()).arg(kItemCount));
     ClientTable& clients = state.clients();
     clients.slot(slot) = entry.record;
     clients.setCurrentClient(slot);
@@ -136,6 +139,12 @@ void resumeUnfinishedTest(QWidget* parent, const JournalEntry& entry, int slot)
 void discardUnfinishedTest(QWidget* parent, const JournalEntry& /*entry*/, int slot)
 {
     AppState& state = appState();
+    // Throwing answers away is a change to client data: without a line in the
+    // trail the journal stays for the next start.
+    if (!auditBeforeStore(parent, state.dataFolder(), AuditEvent::TestDiscarded, {slot})) {
+        state.continueFlag = false;
+        return;
+    }
     const FileResult removed = AnswerJournal::remove(state.dataFolder());
     if (!removed.ok())
         messages().exclamation(parent, kTitle, removed.message);
