@@ -678,6 +678,47 @@ private slots:
             QCOMPARE(m_fixture->fileNow(), m_fixture->fileBefore);
         }
     }
+    // Another program adds a client to the same data disk while the test is
+    // given: the store is refused and the records are read again; Retry then
+    // stores this client after the other one, and neither is lost.
+    void anotherProgramsNewClientIsKeptAndTheAnswersStoredAfterIt()
+    {
+        open(QStringLiteral("English"));
+        passFirstInstructions();
+        advanceTo(124);
+        ClientRecord other;
+        other.setValue(Field::FirstName, QStringLiteral("Otra"));
+        other.setValue(Field::LastName, QStringLiteral("Estacion"));
+        const QString recordsFile = appState().clients().recordsFilePath();
+        {
+            QFile file(recordsFile);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(other.bytes()), qint64(kRecordLength));
+        }
+        m_messages->clearRecord();
+        m_messages->answer(QMessageBox::Retry);
+        answer(1);
+        QVERIFY(!window().isVisible());
+        const QList<ShownMessage> shown = m_messages->shown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.at(0).text,
+                 QStringLiteral("The client records were changed by another program; they are read again."));
+        QVERIFY(shown.at(1).text.startsWith(QStringLiteral("The client's answers are not stored yet.")));
+        QVERIFY(shown.at(2).text.startsWith(QStringLiteral("You have completed the test.")));
+
+        AppState& state = appState();
+        QVERIFY(state.continueFlag);
+        QCOMPARE(state.clients().recordCount(), 4);
+        const QByteArray file = m_fixture->fileNow();
+        QCOMPARE(file.size(), 4 * kRecordLength);
+        QCOMPARE(file.left(2 * kRecordLength), m_fixture->fileBefore);
+        QCOMPARE(ClientRecord::fromBytes(file.mid(2 * kRecordLength, kRecordLength)).trimmed(Field::FirstName),
+                 QStringLiteral("Otra"));
+        const ClientRecord stored = ClientRecord::fromBytes(file.mid(3 * kRecordLength));
+        QCOMPARE(stored.trimmed(Field::FirstName), QStringLiteral("Nuevo"));
+        QCOMPARE(stored.value(Field::Answers).size(), 124);
+        QVERIFY(!stored.value(Field::Answers).contains(QLatin1Char('0')));
+    }
 };
 
 QTEST_MAIN(TestPresentQAWindow)
