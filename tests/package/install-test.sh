@@ -124,7 +124,12 @@ as_user checks-as-user.sh bare
 echo "$NAME: adding an X server, man and desktop-file-utils"
 in_root apt-get install -y -q --no-install-recommends xvfb xauth man-db desktop-file-utils >"$work/apt.log" 2>&1 ||
     { tail -n 20 "$work/apt.log" >&2; fail "apt-get install xvfb man-db desktop-file-utils"; }
-as_user checks-as-user.sh desktop
+# In a network namespace of its own: an X server's abstract socket lives in
+# the network namespace, not in /tmp, so the root's Xvfb could otherwise take
+# the same display number as an X server of the host (another test's) and
+# the two would answer each other's programs.
+unshare --net -- chroot "$root" runuser -u tester -- env -i HOME=/home/tester USER=tester LOGNAME=tester \
+    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 checks-as-user.sh desktop
 echo "$NAME: desktop checks done after $((SECONDS - started)) s"
 
 echo "$NAME: apt remove veltrana"
