@@ -3,8 +3,8 @@
 // client's report", the secret code): the report page is shown, "Save as PDF"
 // writes a PDF with the report's text, "Print Report" prints through the print
 // dialog, and cancelling either leaves nothing behind.
-#include "../fixtures/supervisor/SupervisorFixture.h"
 #include "../fixtures/AuditTrailCheck.h"
+#include "../fixtures/supervisor/SupervisorFixture.h"
 
 #include "supervisor/SupervisorOptionsWindow.h"
 #include "supervisor/reportview/ReportWindow.h"
@@ -170,8 +170,9 @@ private slots:
         QCOMPARE(fx.messages.last().title, QStringLiteral("Save as PDF"));
         QCOMPARE(fx.messages.last().text,
                  QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(saved)));
-        QCOMPARE(auditEvents(fx.dataFolder()), (QStringList{QStringLiteral("report shown | 1 | "),
-                                                            QStringLiteral("report saved as PDF | 1 | to Ann report.pdf")}));
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 (QStringList{QStringLiteral("report shown | 1 | "),
+                              QStringLiteral("report saved as PDF | 1 | to Ann report.pdf")}));
 
         const QString text = pdfText(saved);
         if (text.isNull())
@@ -257,7 +258,7 @@ private slots:
         QCOMPARE(fx.messages.shown().size(), 1); // the "saved as" note, no print error
         QCOMPARE(auditEvents(fx.dataFolder()),
                  (QStringList{QStringLiteral("report shown | 1 | "), QStringLiteral("report printed | 1 | "),
-                              QStringLiteral("report saved as PDF | 1 | ")}));
+                              QStringLiteral("report saved as PDF | 1 | to saved.pdf")}));
 
         const PdfWords print = pdfWords(printed);
         QVERIFY2(print.pages >= 3, qPrintable(QStringLiteral("%1 pages").arg(print.pages)));
@@ -328,8 +329,17 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             QTRY_VERIFY_WITH_TIMEOUT(scrollY(window) > 0, 10000);
 
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QPushButton*>(QApplication::focusWidget()), 10000);
+            // Tab goes through the page's links (the manual in the footer)
+            // and then on to the buttons.
+            const auto onButton = [] {
+                return qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+            };
+            bool leftThePage = false;
+            for (int press = 0; press < 6 && !leftThePage; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                leftThePage = QTest::qWaitFor(onButton, 3000);
+            }
+            QVERIFY2(leftThePage, "Tab never took the keyboard from the page to the buttons");
             QVERIFY(window.isAncestorOf(QApplication::focusWidget()));
             QVERIFY(!markShown(window));
         });
