@@ -97,10 +97,18 @@ TEST_F(OddFiles, ANamedPipeInPlaceOfAScoringOrNarrativeFileIsRefused)
     EXPECT_TRUE(error.contains(QStringLiteral("named pipe"))) << error.toStdString();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST_F(OddFiles, AHugeRecordsFileIsRefusedByItsLengthBeforeItIsRead)
 {
-    // A sparse file of 3 GB; the child may map at most 512 MB, so reading
-    // it whole would fail there.
+    // A sparse file of 3 GB, loaded in a child whose peak memory is
+    // measured: reading it whole would take gigabytes. Outside the sanitizer
+    // build (whose shadow memory needs a large address space) the child may
+    // also map at most 512 MB, which catches a reservation never touched.
     struct Case
     {
         const char* name;
@@ -117,11 +125,13 @@ TEST_F(OddFiles, AHugeRecordsFileIsRefusedByItsLengthBeforeItIsRead)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            struct rlimit limit
-            {
-                512L * 1024 * 1024, 512L * 1024 * 1024
-            };
-            ::setrlimit(RLIMIT_AS, &limit);
+            if (!kSanitized) {
+                struct rlimit limit
+                {
+                    512L * 1024 * 1024, 512L * 1024 * 1024
+                };
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
             ClientTable table;
             const FileResult result = table.loadAll(path);
             ::_exit(result.error == c.error && result.message.contains(QStringLiteral("left unchanged")) &&
@@ -130,8 +140,12 @@ TEST_F(OddFiles, AHugeRecordsFileIsRefusedByItsLengthBeforeItIsRead)
                         : 1);
         }
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        struct rusage usage
+        {
+        };
+        ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": status " << status;
+        EXPECT_LT(usage.ru_maxrss, 512L * 1024) << c.name << ": peak memory " << usage.ru_maxrss << " KB";
         EXPECT_EQ(QFileInfo(path).size(), c.size) << c.name;
     }
 }
