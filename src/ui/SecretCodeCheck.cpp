@@ -120,6 +120,8 @@ bool askNewSecretCode(QWidget* parent, Settings& settings, const QString& reason
                             QStringLiteral("The secret code could not be stored.\n\n") + stored.message);
             return false;
         }
+        if (!appState().dataFolder().isEmpty())
+            auditReadEvent(parent, appState().dataFolder(), AuditEvent::SecretCodeChanged, {});
         messages().information(parent, QStringLiteral("Set Secret Code"),
                                QStringLiteral("The secret code is set."));
         return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the desktop program: settings, data folder selection and its
 // messages, Change Drive, the splash screen and the single-instance rule.
+#include "../fixtures/AuditTrailCheck.h"
 #include "ShellTestSupport.h"
 
 #include "app/AboutWindow.h"
@@ -588,6 +589,7 @@ private slots:
             Settings(program->path()).value(QStringLiteral("Settings"), QStringLiteral("SecretCode"));
         QVERIFY(secretCodeMatches(QStringLiteral("OWL"), hash));
         QVERIFY(!settingsText(program->path()).contains(QStringLiteral("Owl"), Qt::CaseInsensitive));
+        QCOMPARE(test::auditEvents(data->path()), QStringList{QStringLiteral("secret code changed | - | ")});
     }
 
     void aUsableSecretCodeAsksNothing()
