@@ -2,6 +2,8 @@
 #include "CliDataFolder.h"
 #include "Options.h"
 
+#include "records/AuditLog.h"
+#include "records/ProgramFolder.h"
 #include "records/SecretCodeStore.h"
 #include "records/Settings.h"
 
@@ -28,10 +30,25 @@ std::optional<QString> readInputLine(QFile& input)
     return line;
 }
 
+// Records a change of the code, or a wrong current code, in the audit trail
+// of the data folder named (else of the one the program folder remembers,
+// when it is a data folder). A trail that cannot be written is a warning:
+// the code belongs to the program folder, not to client data.
+void recordInTrail(const QString& dataFolder, AuditEvent event, const QString& detail, Io& io)
+{
+    if (dataFolder.isEmpty() || !QFileInfo::exists(dataFile(dataFolder, datafiles::kMarker)))
+        return;
+    const FileResult appended = AuditLog::append(dataFolder, event, QList<int>{}, detail);
+    if (!appended.ok())
+        io.err << "veltrana-cli set-secret-code: warning: the audit trail could not be written: "
+               << appended.message << "\n";
+}
+
 int runSetSecretCode(const QStringList& args, Io& io)
 {
     QCommandLineParser parser;
     addProgramDirOption(parser);
+    addDataDirOption(parser);
     const QCommandLineOption codeOption(QStringLiteral("code"),
                                         QStringLiteral("The new code (else it is read from standard input, "
                                                        "which keeps it out of the process list)."),
@@ -46,13 +63,16 @@ int runSetSecretCode(const QStringList& args, Io& io)
         QStringLiteral("Set a new code without the current one (when it is forgotten). Anyone who can "
                        "write the program folder can do this."));
     parser.addOptions({codeOption, currentOption, resetOption});
-    if (auto exit =
-            parseOptions(parser, QStringLiteral("set-secret-code"),
-                         QStringLiteral("Sets the supervisors' secret code of a program folder. Only a "
-                                        "salted hash of the code is written to tavtest.ini; the code is "
-                                        "compared without regard to case and has 1 to 8 characters. When "
-                                        "a code is set, the current code is asked for first."),
-                         args, io))
+    if (auto exit = parseOptions(
+            parser, QStringLiteral("set-secret-code"),
+            QStringLiteral(
+                "Sets the supervisors' secret code of a program folder. Only a "
+                "salted hash of the code is written to tavtest.ini; the code is "
+                "compared without regard to case and has 1 to 8 characters. When "
+                "a code is set, the current code is asked for first. The change (or a wrong current "
+                "code) is recorded in the audit trail of the data folder given "
+                "with --data-dir, else of the one the program folder remembers."),
+            args, io))
         return *exit;
 
     const QString programFolder = programFolderOption(parser);
@@ -61,6 +81,9 @@ int runSetSecretCode(const QStringList& args, Io& io)
         return kExitFailure;
     }
     Settings settings(programFolder);
+    const QString trailFolder = parser.isSet(QStringLiteral("data-dir"))
+                                    ? parser.value(QStringLiteral("data-dir"))
+                                    : settings.filePath();
     const bool needCurrent = hasUsableSecretCode(settings) && !parser.isSet(resetOption);
 
     QFile input;
@@ -94,6 +117,7 @@ int runSetSecretCode(const QStringList& args, Io& io)
             break;
         case SecretCodeVerdict::Wrong:
         case SecretCodeVerdict::NotSet:
+            recordInTrail(trailFolder, AuditEvent::SecretCodeFailed, {}, io);
             io.err << "veltrana-cli set-secret-code: the current secret code is not correct; nothing was "
                       "changed\n";
             return kExitFailure;
@@ -105,6 +129,9 @@ int runSetSecretCode(const QStringList& args, Io& io)
         io.err << "veltrana-cli set-secret-code: " << written.message << "\n";
         return kExitFailure;
     }
+    recordInTrail(trailFolder, AuditEvent::SecretCodeChanged,
+                  parser.isSet(resetOption) ? QStringLiteral("reset without the current code") : QString(),
+                  io);
     io.out << "The secret code of " << programFolder << " is set.\n";
     return kExitOk;
 }

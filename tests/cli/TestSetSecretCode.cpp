@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
+#include "records/AuditLog.h"
+
 #include "records/SecretCode.h"
 #include "records/Settings.h"
 
@@ -75,7 +77,8 @@ struct ChangeCase
     QByteArray input;
     int exitCode;
     bool changed;
-    const char* said; // part of the error output, when refused
+    const char* said;  // part of the error output, when refused
+    QStringList trail; // the lines added to the data folder's audit trail
 };
 
 class SetSecretCodeChange : public testing::TestWithParam<ChangeCase>
@@ -86,10 +89,20 @@ TEST_P(SetSecretCodeChange, NeedsTheCurrentCodeOrReset)
 {
     const ChangeCase& c = GetParam();
     auto program = test::makeProgramDir();
+    auto data = test::makeDataDir();
+    ASSERT_TRUE(test::writeAll(data->path() + QStringLiteral("/TID"), "TID\r\n"));
     const QString before = storedCode(program->path());
-    const CliRun run =
-        setCode(QStringList{QStringLiteral("--program-dir"), program->path()} + c.extraArgs, c.input);
+    const CliRun run = setCode(QStringList{QStringLiteral("--program-dir"), program->path(),
+                                           QStringLiteral("--data-dir"), data->path()} +
+                                   c.extraArgs,
+                               c.input);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    QList<AuditEntry> entries;
+    ASSERT_TRUE(AuditLog::read(data->path(), entries).ok());
+    QStringList trail;
+    for (const AuditEntry& e : entries)
+        trail << e.event + QStringLiteral(" | ") + e.detail;
+    EXPECT_EQ(trail, c.trail) << trail.join(QLatin1Char('/')).toStdString();
     const QString after = storedCode(program->path());
     if (c.changed) {
         EXPECT_TRUE(secretCodeMatches(QStringLiteral("NEWCODE"), after));
@@ -101,13 +114,37 @@ TEST_P(SetSecretCodeChange, NeedsTheCurrentCodeOrReset)
 }
 
 const ChangeCase kChanges[] = {
-    {"current_option", {"--current-code", "V", "--code", "newcode"}, {}, 0, true, ""},
-    {"current_on_input", {"--code", "newcode"}, "v\n", 0, true, ""},
-    {"wrong_current", {"--current-code", "W", "--code", "newcode"}, {}, 1, false, "not correct"},
-    {"wrong_current_on_input", {}, "w\nnewcode\n", 1, false, "not correct"},
-    {"no_current", {"--code", "newcode"}, {}, 2, false, "--reset"},
-    {"reset", {"--reset", "--code", "newcode"}, {}, 0, true, ""},
-    {"reset_on_input", {"--reset"}, "newcode\n", 0, true, ""},
+    {"current_option",
+     {"--current-code", "V", "--code", "newcode"},
+     {},
+     0,
+     true,
+     "",
+     {"secret code changed | "}},
+    {"current_on_input", {"--code", "newcode"}, "v\n", 0, true, "", {"secret code changed | "}},
+    {"wrong_current",
+     {"--current-code", "W", "--code", "newcode"},
+     {},
+     1,
+     false,
+     "not correct",
+     {"secret code failed | "}},
+    {"wrong_current_on_input", {}, "w\nnewcode\n", 1, false, "not correct", {"secret code failed | "}},
+    {"no_current", {"--code", "newcode"}, {}, 2, false, "--reset", {}},
+    {"reset",
+     {"--reset", "--code", "newcode"},
+     {},
+     0,
+     true,
+     "",
+     {"secret code changed | reset without the current code"}},
+    {"reset_on_input",
+     {"--reset"},
+     "newcode\n",
+     0,
+     true,
+     "",
+     {"secret code changed | reset without the current code"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetSecretCodeChange, testing::ValuesIn(kChanges),
