@@ -3,6 +3,7 @@
 // stored before the client is thanked, and offered again after an
 // interruption: continued at the first unanswered item, or discarded with
 // the secret code.
+#include "../fixtures/AuditTrailCheck.h"
 #include "TestPresentQAFixture.h"
 
 #include "records/AnswerJournal.h"
@@ -261,6 +262,11 @@ private slots:
         QCOMPARE(m_fixture->fileNow().left(2 * kRecordLength), m_fixture->fileBefore);
         QVERIFY(!QFileInfo::exists(journalPath()));
         QVERIFY(journal.record.value(Field::Answers).startsWith(stored.value(Field::Answers).left(60)));
+        QCOMPARE(test::auditEvents(appState().dataFolder()),
+                 (QStringList{QStringLiteral("test resumed | 3 | 60 of 124 answered"),
+                              QStringLiteral("test started | 3 | English"),
+                              QStringLiteral("client added | 3 | road: on-screen test"),
+                              QStringLiteral("answers stored | 3 | on-screen")}));
     }
 
     void aSectionStartOpensWithItsInstructions()
@@ -340,6 +346,9 @@ private slots:
         QVERIFY(appState().clients().slot(3).isBlank());
         QCOMPARE(appState().clients().recordCount(), 2);
         QCOMPARE(appState().clients().currentClient(), 1);
+        QCOMPARE(test::auditEvents(appState().dataFolder()),
+                 (QStringList{QStringLiteral("secret code failed | - | "),
+                              QStringLiteral("test discarded | 3 | ")}));
     }
 
     void anUnusableJournalIsPutAsideWithAMessage_data()
