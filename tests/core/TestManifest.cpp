@@ -167,9 +167,10 @@ TEST(Manifest, SeedingCopiesTheManifestOnlyOverMatchingFiles)
     for (const Case& c : {Case{"fresh folder", false, true}, Case{"re-normed key file", true, false}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir user;
-        if (c.changeKey)
+        if (c.changeKey) {
             ASSERT_TRUE(writeAll(user.filePath(QStringLiteral("TAVB.TXT")),
                                  readAll(installed->filePath(QStringLiteral("TAVB.TXT"))) + "\r\n"));
+        }
         ASSERT_TRUE(seedProgramFolder(installed->path(), user.path()));
         EXPECT_EQ(QFile::exists(user.filePath(QString::fromLatin1(kManifestFileName))), c.expectManifest);
         EXPECT_EQ(loadAll(user.path()), QString());
