@@ -81,7 +81,7 @@ take_test() {
   # copy); the sounds are shared with the build.
   demo_folders "$program" "$data"
   ln -s "$PROGRAM_BUILT/TAVTEST" "$program/TAVTEST"
-  "$CLI" set-secret-code --program-dir "$program" --code "$SECRET" >/dev/null
+  "$CLI" set-secret-code --program-dir "$program" --reset --code "$SECRET" >/dev/null
   local before
   before="$(stat -c %s "$data/Data501.TAV")"
 

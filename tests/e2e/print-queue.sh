@@ -60,7 +60,7 @@ mkdir -p "$OUT_DIR"
 PROGRAM="$WORK/program"
 DATA="$WORK/data"
 demo_folders "$PROGRAM" "$DATA"
-"$CLI" set-secret-code --program-dir "$PROGRAM" --code "$CODE" >/dev/null || fail "set-secret-code"
+"$CLI" set-secret-code --program-dir "$PROGRAM" --reset --code "$CODE" >/dev/null || fail "set-secret-code"
 COUNT=$(( $(stat -c %s "$DATA/Data501.TAV") / 291 ))
 [ "$COUNT" = 12 ] || fail "the demo folder holds $COUNT clients, expected 12"
 

@@ -47,7 +47,7 @@ DATA="$WORK/data"
 RECORDS="$DATA/Data501.TAV"
 JOURNAL="$DATA/Unfinished.jnl"
 demo_folders "$PROGRAM" "$DATA"
-"$CLI" set-secret-code --program-dir "$PROGRAM" --code "$SECRET" >/dev/null
+"$CLI" set-secret-code --program-dir "$PROGRAM" --reset --code "$SECRET" >/dev/null
 RUN=0
 
 # until_true TRIES WHAT COMMAND...: polls COMMAND every 0.1 s.
