@@ -22,7 +22,7 @@ demo_work
 FAIL_LOG="$WORK/app.log"
 OUT="${PRINT_E2E_OUT:-$WORK/out}"
 mkdir -p "$OUT"
-start_xvfb "$(free_display 77)" 1024x768x24
+start_xvfb 1024x768x24
 private_runtime_dir
 # No print server: the dialog offers Qt's "Print to File (PDF)" printer.
 export CUPS_SERVER="$WORK/no-cups-server"
@@ -72,8 +72,12 @@ print_and_save() {
     xdotool type --delay 40 "v"
     keys Return Return
     focus_window "Client Report"
-    # The page has the keyboard; Tab goes on to "Print Report".
-    keys Tab Return
+    # The page has the keyboard; Tab goes through its links (the manual, in
+    # each page's footer) and then on to "Print Report".
+    local links tabs=()
+    links=$(grep -o "<a " "$PROGRAM/VUVEV.html" | wc -l)
+    for _ in $(seq $((links + 1))); do tabs+=(Tab); done
+    keys "${tabs[@]}" Return
     focus_window "Print Report"
     import -window root "$OUT/print-dialog-$paper.png"
     keys Return # Print, to the file the dialog proposes
