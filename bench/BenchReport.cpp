@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace veltrana;
+using namespace veltrana::report;
 
 namespace {
 

@@ -36,19 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int n = 1; n <= table.recordCount(); ++n) {
             const ClientRecord& record = table.slot(n);
             check(record.bytes() == bytes.mid((n - 1) * kRecordLength, kRecordLength));
-            for (const FieldSpec& spec : kFieldSpecs) {
-                const QString value = record.value(spec.field);
-                check(value.size() == spec.width);
+            for (const FieldLayout& layout : kRecordLayout) {
+                const QString value = record.value(layout.field);
+                check(value.size() == layout.width);
                 // Decoding and encoding again gives back the stored bytes.
                 ClientRecord copy = record;
-                check(copy.setValue(spec.field, value));
+                check(copy.setValue(layout.field, value));
                 check(copy == record);
-                (void)ProperCase(value);
-                (void)GoodDate(value, DateVariant::DateOfBirth);
-                (void)GoodDate(value, DateVariant::ArrestDate);
-                (void)GoodBAC(value);
-                (void)GoodCount(value);
-                (void)GoodDL(value);
+                (void)properCase(value);
+                (void)goodDate(value, DateVariant::DateOfBirth);
+                (void)goodDate(value, DateVariant::ArrestDate);
+                (void)goodBAC(value);
+                (void)goodCount(value);
+                (void)goodDL(value);
             }
             (void)decodeCode(CodeTable::Gender, record.value(Field::Gender));
             (void)decodeCode(CodeTable::Education, record.value(Field::Education));

@@ -73,7 +73,7 @@ QString DataFolderSelection::noTestInformationText(const QString& folder)
 
 QString DataFolderSelection::askFolder()
 {
-    ShowNormalPointer();
+    showNormalPointer();
     return m_ask(m_state.settings().filePath(), m_state.dataFolder());
 }
 
@@ -142,10 +142,10 @@ DataFolderSelection::Verdict DataFolderSelection::validate(const QString& candid
 {
     const QString title = QStringLiteral("Data Disk Error");
     for (;;) {
-        ShowHourglass();
+        showHourglass();
         DataFolderCheck check = validateDataFolder(candidate, m_state.programFolder(), m_state.clients(),
                                                    m_state.agencies(), m_state.counties());
-        ShowNormalPointer();
+        showNormalPointer();
         m_state.setDataFolder(check.folder);
 
         // No folder, or no marker file: nothing to test here.

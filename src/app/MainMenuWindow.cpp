@@ -158,7 +158,7 @@ void MainMenuWindow::setPrintToDosPort(bool on)
     m_printDosAction->setChecked(on);
 }
 
-void MainMenuWindow::RefreshNameDisplay()
+void MainMenuWindow::refreshNameDisplay()
 {
     ClientTable& table = m_state.clients();
     if (table.recordCount() <= 0 || !m_state.listRefresh)
@@ -170,8 +170,8 @@ void MainMenuWindow::RefreshNameDisplay()
         const ClientRecord& record = table.slot(n);
         auto* item = new QListWidgetItem(QStringLiteral("%1-%2, %3")
                                              .arg(n)
-                                             .arg(ProperCase(record.trimmed(Field::LastName)),
-                                                  ProperCase(record.trimmed(Field::FirstName))),
+                                             .arg(properCase(record.trimmed(Field::LastName)),
+                                                  properCase(record.trimmed(Field::FirstName))),
                                          m_names);
         item->setData(Qt::UserRole, n);
     }
@@ -182,14 +182,14 @@ void MainMenuWindow::rebuildNameDisplay()
     m_names->clear();
     const bool refresh = m_state.listRefresh;
     m_state.listRefresh = true;
-    RefreshNameDisplay();
+    refreshNameDisplay();
     m_state.listRefresh = refresh;
 }
 
 void MainMenuWindow::activate()
 {
     updateEditChoice();
-    RefreshNameDisplay();
+    refreshNameDisplay();
     m_choices->reset();
     m_choices->setChoiceEnabled(EditCurrentClient, false);
     // The records file holds at most 51 clients: no new client beyond that,

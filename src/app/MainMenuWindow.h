@@ -35,7 +35,7 @@ public:
 
     // Rebuilds the client list (only when there are clients and the
     // list-refresh flag is set).
-    void RefreshNameDisplay();
+    void refreshNameDisplay();
     // Empties the client list, then rebuilds it.
     void rebuildNameDisplay();
     // The activation handler: runs after start-up and whenever the window is

@@ -21,7 +21,7 @@ Startup::Startup(AppState& state, MainMenuWindow& window, StartupOptions options
 
 bool Startup::run()
 {
-    ShowNormalPointer();
+    showNormalPointer();
 
     DataFolderSelection selection(m_state, &m_window);
     selection.setOverride(m_options.dataFolderOverride);
@@ -32,7 +32,7 @@ bool Startup::run()
     // staff; staff who decline here are asked again before a test.
     ensureSecretCodeAtStartup(&m_window, m_state.settings());
 
-    ShowHourglass();
+    showHourglass();
     m_state.setSoundFolder(m_state.settings().sndPath());
 
     // Splash: the main window stays hidden until the logo has faded in.
@@ -47,7 +47,7 @@ bool Startup::run()
         emit splashShown(&splash);
         if (!splash.fadeDone())
             wait.exec();
-        ShowHourglass();
+        showHourglass();
         splash.close();
     }
 
@@ -57,7 +57,7 @@ bool Startup::run()
 
     m_window.setWindowTitle(QStringLiteral("Veltrana"));
     m_window.show();
-    CenterForm(&m_window);
+    centerForm(&m_window);
     m_window.activateWindow();
     m_window.raise();
     m_window.activate();
@@ -66,7 +66,7 @@ bool Startup::run()
     m_window.setPrintToDosPort(m_state.settings().printDos());
 
     m_state.listRefresh = true;
-    ShowNormalPointer();
+    showNormalPointer();
     emit mainWindowShown();
     return true;
 }

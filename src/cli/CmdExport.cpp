@@ -40,12 +40,12 @@ int runExport(const QStringList& args, Io& io)
                 "JSON is an array of objects with the same keys. The export is recorded in the audit trail."),
             args, io, {"data-dir", "format"}))
         return *exit;
-    ScoreExportOptions options;
+    report::ScoreExportOptions options;
     const QString format = parser.value(QStringLiteral("format")).toLower();
     if (format == QLatin1String("csv")) {
-        options.format = ScoreExportFormat::Csv;
+        options.format = report::ScoreExportFormat::Csv;
     } else if (format == QLatin1String("json")) {
-        options.format = ScoreExportFormat::Json;
+        options.format = report::ScoreExportFormat::Json;
     } else {
         io.err << "veltrana-cli export: --format is csv or json, not '"
                << parser.value(QStringLiteral("format")) << "'\n";
@@ -53,7 +53,7 @@ int runExport(const QStringList& args, Io& io)
     }
     options.names = parser.isSet(QStringLiteral("names"));
     options.excelBom = parser.isSet(QStringLiteral("excel"));
-    if (options.excelBom && options.format != ScoreExportFormat::Csv) {
+    if (options.excelBom && options.format != report::ScoreExportFormat::Csv) {
         io.err << "veltrana-cli export: --excel goes with --format csv\n";
         return kExitUsage;
     }
@@ -64,7 +64,7 @@ int runExport(const QStringList& args, Io& io)
         return kExitFailure;
     QString error;
     const std::optional<QByteArray> bytes =
-        exportScores(folder.programFolder, folder.table, folder.agencies, options, &error);
+        report::exportScores(folder.programFolder, folder.table, folder.agencies, options, &error);
     if (!bytes) {
         io.err << "veltrana-cli export: " << error << "\n";
         return kExitFailure;

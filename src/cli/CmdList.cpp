@@ -40,8 +40,8 @@ int runList(const QStringList& args, Io& io)
 
     for (int n = 1; n <= folder.table.recordCount(); ++n) {
         const ClientRecord& record = folder.table.slot(n);
-        io.out << n << '-' << printable(ProperCase(record.value(Field::LastName)).trimmed()) << ", "
-               << printable(ProperCase(record.value(Field::FirstName)).trimmed()) << '\n';
+        io.out << n << '-' << printable(properCase(record.value(Field::LastName)).trimmed()) << ", "
+               << printable(properCase(record.value(Field::FirstName)).trimmed()) << '\n';
     }
     return kExitOk;
 }

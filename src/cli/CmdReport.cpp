@@ -89,7 +89,8 @@ int runReport(const QStringList& args, Io& io)
                    << folder.table.recordCount() << " client(s))\n";
             return kExitFailure;
         }
-        const ReportOutcome outcome = scoreAndReport(programFolder, folder.table, client, folder.agencies);
+        const report::ReportOutcome outcome =
+            report::scoreAndReport(programFolder, folder.table, client, folder.agencies);
         if (!outcome.ok) {
             io.err << "veltrana-cli report: " << outcome.error << "\n";
             return kExitFailure;
@@ -118,8 +119,8 @@ int runReport(const QStringList& args, Io& io)
         return kExitFailure;
     }
     QString error;
-    if (!copyReportStyleSheet(programFolder, reportsFolder, &error) ||
-        !copyUserManual(programFolder, reportsFolder, &error)) {
+    if (!report::copyReportStyleSheet(programFolder, reportsFolder, &error) ||
+        !report::copyUserManual(programFolder, reportsFolder, &error)) {
         io.err << "veltrana-cli report: " << error << "\n";
         return kExitFailure;
     }
@@ -131,10 +132,10 @@ int runReport(const QStringList& args, Io& io)
     const QDir reports(reportsFolder);
     for (int n = 1; n <= folder.table.recordCount(); ++n) {
         const QString base = QStringLiteral("client-%1").arg(n, 2, 10, QLatin1Char('0'));
-        ReportTargets targets{reports.filePath(base + QStringLiteral(".html")),
-                              reports.filePath(base + QStringLiteral(".prn"))};
-        const ReportOutcome outcome =
-            scoreAndReport(programFolder, folder.table, n, folder.agencies, targets);
+        report::ReportTargets targets{reports.filePath(base + QStringLiteral(".html")),
+                                      reports.filePath(base + QStringLiteral(".prn"))};
+        const report::ReportOutcome outcome =
+            report::scoreAndReport(programFolder, folder.table, n, folder.agencies, targets);
         if (!outcome.ok) {
             io.err << "veltrana-cli report: client " << n << ": " << outcome.error << "\n";
             return kExitFailure;

@@ -154,8 +154,8 @@ ClientInfoWindow::ClientInfoWindow(QWidget* parent) : IntakeFormWindow(parent)
     m_scanEditMode = state.scanEditMode;
     buildUi();
 
-    FillAgencyCode(cmbAgency, state.agencies());
-    FillCountyCode(cmbCountyCode, state.counties());
+    fillAgencyCode(cmbAgency, state.agencies());
+    fillCountyCode(cmbCountyCode, state.counties());
     m_remembered.clear();
     if (m_editMode) {
         RecordToScreen();
@@ -441,7 +441,7 @@ void ClientInfoWindow::activateForm()
 {
     m_choices->reset();
     if (m_editMode) {
-        ClearLabelBold(this, kHighestLabel);
+        clearLabelBold(this, kHighestLabel);
         m_choices->focusChoice(0);
     } else {
         txtFirstName->setFocus(Qt::OtherFocusReason);
@@ -472,7 +472,7 @@ void ClientInfoWindow::fieldFocusIn(int field)
         combo->lineEdit()->selectAll();
     else if (auto* edit = qobject_cast<QLineEdit*>(m_fields.at(field)))
         edit->selectAll();
-    BoldLabel(this, kHighestLabel, labelIndexOf(field));
+    boldLabel(this, kHighestLabel, labelIndexOf(field));
     m_help->setText(QString::fromLatin1(kFieldTexts[field].help));
 }
 
@@ -599,7 +599,7 @@ bool ClientInfoWindow::enterField(int field)
         return accept();
     case kDL: {
         mebDL->setMaskedText(mebDL->text().trimmed().toUpper());
-        if (!GoodDL(mebDL->text())) {
+        if (!goodDL(mebDL->text())) {
             mebDL->clearMask();
             return refuse(
                 QStringLiteral("Driver's license # must follow this format, A123-456-78-901-1 or use N "
@@ -616,7 +616,7 @@ bool ClientInfoWindow::enterField(int field)
     }
     case kDateOfBirth: {
         const QString text = mebDateOfBirth->text().trimmed().toUpper();
-        if (text.startsWith(QLatin1Char('N')) || GoodDate(text, DateVariant::DateOfBirth))
+        if (text.startsWith(QLatin1Char('N')) || goodDate(text, DateVariant::DateOfBirth))
             return accept();
         return refuse(
             QStringLiteral("Enter date of birth month, day, year as mm/dd/yyyy or N for Not Available. "
@@ -678,7 +678,7 @@ bool ClientInfoWindow::codeListKey(int field, QKeyEvent* event)
     const int key = event->key();
     if (!typed.isEmpty() && typed.at(0).isDigit() && typed.at(0).unicode() < 128) {
         if (m_typeAhead.size() < width)
-            ComboTypeAhead(box, m_typeAhead, typed.at(0));
+            comboTypeAhead(box, m_typeAhead, typed.at(0));
         return true;
     }
     if (isNavigationKey(key) && key != Qt::Key_Left && key != Qt::Key_Right)
@@ -778,7 +778,7 @@ void ClientInfoWindow::informationOk()
         return;
     }
     const QString dob = mebDateOfBirth->text().trimmed().toUpper();
-    if (!dob.startsWith(QLatin1Char('N')) && !GoodDate(dob, DateVariant::DateOfBirth))
+    if (!dob.startsWith(QLatin1Char('N')) && !goodDate(dob, DateVariant::DateOfBirth))
         return failAt(kDateOfBirth);
     for (int field : {int(kGender), int(kRace), int(kCounty), int(kMarital), int(kEducation), int(kAgency)})
         if (lineText(m_fields.at(field)).isEmpty())

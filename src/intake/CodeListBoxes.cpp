@@ -21,7 +21,7 @@ void clearSelection(QComboBox* box)
 
 // Every agency of the list is offered (not a fixed 32 entries), so a short
 // list shows no entries without a name and a long one hides none.
-void FillAgencyCode(QComboBox* box, const AgencyList& agencies)
+void fillAgencyCode(QComboBox* box, const AgencyList& agencies)
 {
     box->clear();
     for (int i = 1; i <= agencies.count(); ++i)
@@ -29,7 +29,7 @@ void FillAgencyCode(QComboBox* box, const AgencyList& agencies)
     clearSelection(box);
 }
 
-void FillCountyCode(QComboBox* box, const CountyList& counties)
+void fillCountyCode(QComboBox* box, const CountyList& counties)
 {
     box->clear();
     for (int i = 1; i <= counties.count(); ++i)
@@ -37,7 +37,7 @@ void FillCountyCode(QComboBox* box, const CountyList& counties)
     clearSelection(box);
 }
 
-void ComboTypeAhead(QComboBox* box, QString& buffer, QChar key)
+void comboTypeAhead(QComboBox* box, QString& buffer, QChar key)
 {
     QLineEdit* edit = box->lineEdit();
     if (edit && edit->hasSelectedText())

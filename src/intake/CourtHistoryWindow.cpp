@@ -81,7 +81,7 @@ CourtHistoryWindow::CourtHistoryWindow(QWidget* parent) : IntakeFormWindow(paren
     m_editMode = appState().editMode;
     buildUi();
     if (m_editMode)
-        GetCourtData();
+        getCourtData();
 }
 
 void CourtHistoryWindow::buildUi()
@@ -172,7 +172,7 @@ void CourtHistoryWindow::wordForDigit(int field)
 // ---------------------------------------------------------------------------
 // Record and screen
 
-void CourtHistoryWindow::GetCourtData()
+void CourtHistoryWindow::getCourtData()
 {
     ClientTable& table = appState().clients();
     const ClientRecord& r = table.slot(table.currentClient());
@@ -184,7 +184,7 @@ void CourtHistoryWindow::GetCourtData()
         editOf(i)->setText(r.trimmed(kFieldTexts[i].field));
 }
 
-void CourtHistoryWindow::SaveCourtData()
+void CourtHistoryWindow::saveCourtData()
 {
     ClientTable& table = appState().clients();
     ClientRecord& r = table.slot(table.currentClient());
@@ -235,9 +235,9 @@ void CourtHistoryWindow::activateForm()
 
 void CourtHistoryWindow::fieldFocusIn(int field)
 {
-    BoldLabel(this, kFieldTotal - 1, field);
+    boldLabel(this, kFieldTotal - 1, field);
     if (isYesNo(field)) {
-        YesNoFieldGotFocus(editOf(field));
+        yesNoFieldGotFocus(editOf(field));
         return;
     }
     if (field == kArrestReason || field == kBAC || field == kDUIDate || field == kNumDUISchools)
@@ -274,7 +274,7 @@ void CourtHistoryWindow::fieldFocusOut(int field)
     }
 }
 
-bool CourtHistoryWindow::CountFieldKeyPress(QKeyEvent* event, int field)
+bool CourtHistoryWindow::countFieldKeyPress(QKeyEvent* event, int field)
 {
     QLineEdit* box = editOf(field);
     const int key = event->key();
@@ -311,7 +311,7 @@ bool CourtHistoryWindow::enterField(int field, bool moveOn)
         return accept();
     if (field == kBAC) {
         const QString bac = txtBAC->text().trimmed();
-        if (!GoodBAC(bac))
+        if (!goodBAC(bac))
             return refuse(
                 kDataEntryError,
                 QStringLiteral("Enter a number between 0 and 1 including the decimal, R for Refused or N "
@@ -322,7 +322,7 @@ bool CourtHistoryWindow::enterField(int field, bool moveOn)
     }
     if (field == kDUIDate) {
         const QString date = mebDUIDATE->text().trimmed().toUpper();
-        if (date.startsWith(QLatin1Char('N')) || GoodDate(date, DateVariant::ArrestDate))
+        if (date.startsWith(QLatin1Char('N')) || goodDate(date, DateVariant::ArrestDate))
             return accept();
         return refuse(
             kTitle,
@@ -332,7 +332,7 @@ bool CourtHistoryWindow::enterField(int field, bool moveOn)
     }
     if (isYesNo(field)) {
         QString text = textOf(field);
-        const bool valid = NormaliseYesNo(text);
+        const bool valid = normaliseYesNo(text);
         editOf(field)->setText(text);
         if (valid)
             return accept();
@@ -342,7 +342,7 @@ bool CourtHistoryWindow::enterField(int field, bool moveOn)
     }
     // The counts.
     const QString count = textOf(field).trimmed();
-    if (!GoodCount(count))
+    if (!goodCount(count))
         return refuse(kDataEntryError, kCountMessage, true);
     editOf(field)->setText(count.compare(QLatin1String("n"), Qt::CaseInsensitive) == 0 ? QStringLiteral("N")
                                                                                        : count);
@@ -357,10 +357,10 @@ bool CourtHistoryWindow::handleKey(int field, QKeyEvent* event)
     if (isYesNo(field)) {
         if (key == Qt::Key_Up || key == Qt::Key_Down)
             return false;
-        return YesNoFieldKeyPress(event, editOf(field), nextOf(field));
+        return yesNoFieldKeyPress(event, editOf(field), nextOf(field));
     }
     if (isCount(field))
-        return CountFieldKeyPress(event, field);
+        return countFieldKeyPress(event, field);
     if (isEnterKey(key)) {
         enterField(field, true);
         return true;
@@ -399,7 +399,7 @@ void CourtHistoryWindow::informationOk()
     AppState& state = appState();
     ClientTable& table = state.clients();
     const ClientRecord before = table.slot(table.currentClient());
-    SaveCourtData();
+    saveCourtData();
     if (m_editMode &&
         !storeClientWithRetry(this, table, table.currentClient(),
                               {{AuditEvent::CourtHistoryEdited,

@@ -22,8 +22,8 @@ class CourtHistoryWindow : public IntakeFormWindow
 public:
     explicit CourtHistoryWindow(QWidget* parent = nullptr);
 
-    void GetCourtData();
-    void SaveCourtData();
+    void getCourtData();
+    void saveCourtData();
 
     void informationOk() override;
     void cancelInput() override;
@@ -63,7 +63,7 @@ private:
     bool isCount(int field) const { return field >= kNumDUISchools; }
 
     bool handleKey(int field, QKeyEvent* event) override;
-    bool CountFieldKeyPress(QKeyEvent* event, int field);
+    bool countFieldKeyPress(QKeyEvent* event, int field);
     // The Enter check of a field: shows the message and keeps the focus when
     // refused; moves on when accepted and `moveOn` is set.
     bool enterField(int field, bool moveOn);

@@ -66,7 +66,7 @@ QString changedFieldsDetail(const ClientRecord& before, const ClientRecord& afte
     for (int i = 0; i < kFieldCount; ++i) {
         const auto field = static_cast<Field>(i);
         if (field != Field::EditCount && before.value(field) != after.value(field))
-            names << QString::fromLatin1(fieldSpec(field).name);
+            names << QString::fromLatin1(fieldLayout(field).name);
     }
     return QStringLiteral("fields: ") + (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
 }

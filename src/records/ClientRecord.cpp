@@ -17,8 +17,8 @@ ClientRecord ClientRecord::fromBytes(QByteArrayView bytes)
 
 QString ClientRecord::value(Field f) const
 {
-    const FieldSpec& spec = fieldSpec(f);
-    return win1252::decode(QByteArrayView(m_bytes).sliced(spec.offset, spec.width));
+    const FieldLayout& layout = fieldLayout(f);
+    return win1252::decode(QByteArrayView(m_bytes).sliced(layout.offset, layout.width));
 }
 
 QString ClientRecord::trimmed(Field f) const
@@ -28,13 +28,13 @@ QString ClientRecord::trimmed(Field f) const
 
 bool ClientRecord::setValue(Field f, const QString& text)
 {
-    const FieldSpec& spec = fieldSpec(f);
-    const QStringView cut = QStringView(text).left(spec.width);
+    const FieldLayout& layout = fieldLayout(f);
+    const QStringView cut = QStringView(text).left(layout.width);
     if (!win1252::canEncode(cut))
         return false;
     QByteArray encoded = win1252::encode(cut);
-    encoded = encoded.leftJustified(spec.width, ' ', true);
-    m_bytes.replace(spec.offset, spec.width, encoded);
+    encoded = encoded.leftJustified(layout.width, ' ', true);
+    m_bytes.replace(layout.offset, layout.width, encoded);
     return true;
 }
 

@@ -50,7 +50,8 @@ enum class Field {
 };
 constexpr int kFieldCount = static_cast<int>(Field::NameDeleted) + 1;
 
-struct FieldSpec
+// Where one field lies in the record: its name, first byte and width.
+struct FieldLayout
 {
     Field field;
     const char* name;
@@ -60,7 +61,7 @@ struct FieldSpec
 
 // Offsets and widths of the 291-byte record; the layout is shared with files
 // that older installations already hold and must not change.
-constexpr std::array<FieldSpec, kFieldCount> kFieldSpecs = {{
+constexpr std::array<FieldLayout, kFieldCount> kRecordLayout = {{
     {Field::FirstName, "FirstName", 0, 25},
     {Field::LastName, "LastName", 25, 25},
     {Field::MiddleInitial, "MiddleInitial", 50, 1},
@@ -96,9 +97,9 @@ constexpr std::array<FieldSpec, kFieldCount> kFieldSpecs = {{
     {Field::NameDeleted, "NameDeleted", 290, 1},
 }};
 
-constexpr const FieldSpec& fieldSpec(Field f)
+constexpr const FieldLayout& fieldLayout(Field f)
 {
-    return kFieldSpecs[static_cast<size_t>(f)];
+    return kRecordLayout[static_cast<size_t>(f)];
 }
 
 // One client: 291 bytes of fixed-width, blank-padded, single-byte

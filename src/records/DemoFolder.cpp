@@ -277,10 +277,11 @@ QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const
             // As the supervisor's name deletion leaves it.
             QByteArray bytes = r.bytes();
             for (Field f : {Field::FirstName, Field::LastName, Field::MiddleInitial}) {
-                const FieldSpec& spec = fieldSpec(f);
-                bytes.replace(spec.offset, spec.width, scrambleName(bytes.mid(spec.offset, spec.width)));
+                const FieldLayout& layout = fieldLayout(f);
+                bytes.replace(layout.offset, layout.width,
+                              scrambleName(bytes.mid(layout.offset, layout.width)));
             }
-            bytes[fieldSpec(Field::NameDeleted).offset] = '1';
+            bytes[fieldLayout(Field::NameDeleted).offset] = '1';
             r = ClientRecord::fromBytes(bytes);
         }
         clients.append(r);

@@ -45,12 +45,12 @@ ClientRecord convertEarlierRecord(QByteArrayView earlier, int agencyNumber)
 {
     QByteArray bytes(kRecordLength, ' ');
     for (const EarlierField& e : kEarlierFields) {
-        const FieldSpec& spec = fieldSpec(e.field);
+        const FieldLayout& layout = fieldLayout(e.field);
         for (int i = 0; i < e.width && e.offset + i < earlier.size(); ++i)
-            bytes[spec.offset + i] = earlier[e.offset + i];
+            bytes[layout.offset + i] = earlier[e.offset + i];
     }
     const QByteArray agency = QByteArray::number(agencyNumber).left(3).leftJustified(3, ' ');
-    bytes.replace(fieldSpec(Field::AgencyCode).offset, 3, agency);
+    bytes.replace(fieldLayout(Field::AgencyCode).offset, 3, agency);
     return ClientRecord::fromBytes(bytes);
 }
 

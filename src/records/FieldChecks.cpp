@@ -55,7 +55,7 @@ QChar changeCase(QChar c, bool upper)
 
 } // namespace
 
-bool NormaliseYesNo(QString& text)
+bool normaliseYesNo(QString& text)
 {
     const QString upper = text.toUpper();
     if (upper == QLatin1String("N")) {
@@ -76,7 +76,7 @@ bool NormaliseYesNo(QString& text)
     return false;
 }
 
-bool GoodDL(const QString& text)
+bool goodDL(const QString& text)
 {
     if (!text.isEmpty() && text.at(0).toUpper() == QLatin1Char('N'))
         return true;
@@ -88,7 +88,7 @@ bool GoodDL(const QString& text)
            allDigits(t.mid(16, 1));
 }
 
-bool GoodBAC(const QString& text)
+bool goodBAC(const QString& text)
 {
     const QString t = text.trimmed();
     const QString upper = t.toUpper();
@@ -98,7 +98,7 @@ bool GoodBAC(const QString& text)
     return value > 0 && value < 1;
 }
 
-bool GoodCount(const QString& text)
+bool goodCount(const QString& text)
 {
     const QString t = text.trimmed();
     if (t == QLatin1String("N") || t == QLatin1String("n"))
@@ -112,7 +112,7 @@ bool GoodCount(const QString& text)
     return value > 0 && value <= 99;
 }
 
-QString ProperCase(const QString& text)
+QString properCase(const QString& text)
 {
     QString result = text;
     bool first = true;
@@ -126,7 +126,7 @@ QString ProperCase(const QString& text)
     return result;
 }
 
-bool GoodDate(const QString& szDate, DateVariant variant)
+bool goodDate(const QString& szDate, DateVariant variant)
 {
     if (szDate.size() != 10 || szDate.at(2) != QLatin1Char('/') || szDate.at(5) != QLatin1Char('/'))
         return false;

@@ -8,10 +8,10 @@ namespace veltrana {
 // Yes/No fields: "N" (any case) becomes "N/A", "1" "Yes", "2" "No"; "Yes",
 // "No" and "N/A" in any case stay as they are. Anything else (the empty text
 // included) empties the text and returns false.
-bool NormaliseYesNo(QString& text);
+bool normaliseYesNo(QString& text);
 
 // True when low <= value <= high.
-constexpr bool InRange(double value, double low, double high)
+constexpr bool inRange(double value, double low, double high)
 {
     return low <= value && value <= high;
 }
@@ -19,21 +19,21 @@ constexpr bool InRange(double value, double low, double high)
 // Driver's licence number as typed in the mask "?###-###-##-###-#": accepted
 // when its first character is "N" (any case: not available), or when it is
 // 17 characters without "_" whose positions 2-4, 6-8, 10-11 and 17 are digits.
-bool GoodDL(const QString& text);
+bool goodDL(const QString& text);
 
 // Blood alcohol level (trimmed first): "N" or "R" alone in any case, or a text
 // whose leading number is above 0 and below 1 (".08", "0.15").
-bool GoodBAC(const QString& text);
+bool goodBAC(const QString& text);
 
 // Court-history counts (trimmed first): "N" alone in any case, "0", or a
 // number from 1 to 99 written with at most two digits; a two-character text
 // must be two digits ("07" yes, "00" and "1." no).
-bool GoodCount(const QString& text);
+bool goodCount(const QString& text);
 
 // First letter upper case, every other letter lower case ("mcDONALD" ->
 // "Mcdonald"). Leading blanks are kept; letters whose other case Windows-1252
 // cannot hold are left as they are, so the result always fits the record.
-QString ProperCase(const QString& text);
+QString properCase(const QString& text);
 
 // The two date checks of the intake forms, for a text "mm/dd/yyyy": a real
 // calendar date (02/29 only in leap years) with month 1-12 and day 1-31
@@ -45,6 +45,6 @@ enum class DateVariant
     DateOfBirth,
     ArrestDate,
 };
-bool GoodDate(const QString& szDate, DateVariant variant);
+bool goodDate(const QString& szDate, DateVariant variant);
 
 } // namespace veltrana

@@ -141,7 +141,7 @@ std::array<QString, kInstructionCount> instructionTexts(const QString& language)
     return language.toUpper() == QLatin1String("SPANISH") ? spanishTexts() : englishTexts();
 }
 
-void SetTestInstructions(const QString& language)
+void setInstructionLanguage(const QString& language)
 {
     auto texts = instructionTexts(language);
     QMutexLocker lock(&g_mutex);

@@ -16,9 +16,9 @@ inline constexpr int kInstructionCount = 4;
 std::array<QString, kInstructionCount> instructionTexts(const QString& language);
 
 // Rebuilds the instruction texts held for the run for `language`.
-void SetTestInstructions(const QString& language);
+void setInstructionLanguage(const QString& language);
 
-// Instruction text `n` (0 to 3) as the last SetTestInstructions built it;
+// Instruction text `n` (0 to 3) as the last setInstructionLanguage built it;
 // empty before the first call or for another `n`.
 QString instructionText(int n);
 

@@ -45,10 +45,10 @@ FileResult scrambleNames(ClientTable& table, int* deleted, int* leftoversRemoved
         const ClientRecord before = record;
         QByteArray bytes = record.bytes();
         for (Field f : {Field::FirstName, Field::LastName, Field::MiddleInitial}) {
-            const FieldSpec& spec = fieldSpec(f);
-            bytes.replace(spec.offset, spec.width, scrambleName(bytes.mid(spec.offset, spec.width)));
+            const FieldLayout& layout = fieldLayout(f);
+            bytes.replace(layout.offset, layout.width, scrambleName(bytes.mid(layout.offset, layout.width)));
         }
-        bytes[fieldSpec(Field::NameDeleted).offset] = '1';
+        bytes[fieldLayout(Field::NameDeleted).offset] = '1';
         record = ClientRecord::fromBytes(bytes);
         FileResult stored = table.storeOne(n);
         if (!stored.ok()) {

@@ -44,12 +44,12 @@ bool usesFemininePronouns(const ClientRecord& client)
 
 QString reportFirstName(const ClientRecord& client)
 {
-    return ProperCase(client.trimmed(Field::FirstName));
+    return properCase(client.trimmed(Field::FirstName));
 }
 
 QString reportLastName(const ClientRecord& client)
 {
-    return ProperCase(client.trimmed(Field::LastName));
+    return properCase(client.trimmed(Field::LastName));
 }
 
 PlaceholderValues placeholderValues(const ClientRecord& client)

@@ -16,7 +16,7 @@ QString clientTitle(const ClientRecord& client);
 // Feminine pronouns for a woman, masculine otherwise (also when not given).
 bool usesFemininePronouns(const ClientRecord& client);
 
-// First and last name as the report shows them: trimmed, ProperCase.
+// First and last name as the report shows them: trimmed, properCase.
 QString reportFirstName(const ClientRecord& client);
 QString reportLastName(const ClientRecord& client);
 

@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace veltrana {
+namespace veltrana::report {
 
 namespace {
 
@@ -33,27 +33,27 @@ std::optional<ReportDocument> buildReport(const QString& programFolder, const Cl
             *error = message;
         return std::nullopt;
     }
-    std::optional<report::NarrativeSet> narratives = report::NarrativeSet::load(programFolder, &message);
+    std::optional<NarrativeSet> narratives = NarrativeSet::load(programFolder, &message);
     if (!narratives) {
         if (error)
             *error = message;
         return std::nullopt;
     }
 
-    report::ReportInput input;
+    ReportInput input;
     input.client = client;
     input.agencyName = agencyName;
     input.score = scoreClient(client, *data);
     input.narratives = std::move(*narratives);
-    input.normsNote = report::loadNormsNote(programFolder);
+    input.normsNote = loadNormsNote(programFolder);
     input.significantItems.reserve(kSignificantItems);
     for (int i = 1; i <= kSignificantItems; ++i)
         input.significantItems.push_back({data->significantItemNumbers[i], data->significantItemTexts[i]});
 
     ReportDocument document;
     document.score = input.score;
-    std::optional<QString> html = report::buildHtmlReport(input, &message);
-    std::optional<QString> text = html ? report::buildTextReport(input, &message) : std::nullopt;
+    std::optional<QString> html = buildHtmlReport(input, &message);
+    std::optional<QString> text = html ? buildTextReport(input, &message) : std::nullopt;
     if (!html || !text) {
         if (error)
             *error = message;
@@ -107,7 +107,7 @@ ReportOutcome scoreAndReport(const QString& programFolder, const ClientTable& ta
         return outcome;
     }
     const ClientRecord& record = table.slot(client);
-    const int agency = report::codeNumber(record.value(Field::AgencyCode));
+    const int agency = codeNumber(record.value(Field::AgencyCode));
     return scoreAndReport(programFolder, record, agencies.nameOf(agency), targets);
 }
 
@@ -134,14 +134,14 @@ bool copyProgramFile(const QString& programFolder, const QString& folder, const 
 
 bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error)
 {
-    return copyProgramFile(programFolder, folder, report::kStyleSheetFile, "The style sheet", error);
+    return copyProgramFile(programFolder, folder, kStyleSheetFile, "The style sheet", error);
 }
 
 bool copyUserManual(const QString& programFolder, const QString& folder, QString* error)
 {
-    if (!QFileInfo::exists(QDir(programFolder).filePath(QLatin1String(report::kUserManualFile))))
+    if (!QFileInfo::exists(QDir(programFolder).filePath(QLatin1String(kUserManualFile))))
         return true;
-    return copyProgramFile(programFolder, folder, report::kUserManualFile, "The user manual", error);
+    return copyProgramFile(programFolder, folder, kUserManualFile, "The user manual", error);
 }
 
-} // namespace veltrana
+} // namespace veltrana::report

@@ -9,9 +9,11 @@
 #include <optional>
 
 namespace veltrana {
-
 class AgencyList;
 class ClientTable;
+} // namespace veltrana
+
+namespace veltrana::report {
 
 // Where a score-and-report run writes its two files; an empty path means the
 // program folder's VUVEV.html / REPORT.PRN.
@@ -65,4 +67,4 @@ bool copyReportStyleSheet(const QString& programFolder, const QString& folder, Q
 // folder holds one, into `folder`; true when nothing failed.
 bool copyUserManual(const QString& programFolder, const QString& folder, QString* error = nullptr);
 
-} // namespace veltrana
+} // namespace veltrana::report

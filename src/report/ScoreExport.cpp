@@ -12,7 +12,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-namespace veltrana {
+namespace veltrana::report {
 
 namespace {
 
@@ -63,8 +63,8 @@ QList<QJsonValue> rowValues(int client, const ClientRecord& record, const ScoreR
         for (Field f : {Field::FirstName, Field::MiddleInitial, Field::LastName})
             row << (deleted ? QString() : record.trimmed(f));
     }
-    const int agency = report::codeNumber(record.value(Field::AgencyCode));
-    const report::ClientTexts texts = report::clientTexts(record, agencies.nameOf(agency));
+    const int agency = codeNumber(record.value(Field::AgencyCode));
+    const ClientTexts texts = clientTexts(record, agencies.nameOf(agency));
     row << record.trimmed(Field::TestDate) << record.trimmed(Field::AgencyCode) << agencies.nameOf(agency)
         << texts.county << texts.age << texts.sex << texts.race;
     for (const ScaleColumn& s : kScales) {
@@ -165,4 +165,4 @@ std::optional<QByteArray> exportScores(const QString& programFolder, const Clien
     return bytes;
 }
 
-} // namespace veltrana
+} // namespace veltrana::report

@@ -8,9 +8,11 @@
 #include <optional>
 
 namespace veltrana {
-
 class AgencyList;
 class ClientTable;
+} // namespace veltrana
+
+namespace veltrana::report {
 
 enum class ScoreExportFormat
 {
@@ -42,4 +44,4 @@ std::optional<QByteArray> exportScores(const QString& programFolder, const Clien
 // One CSV field as RFC 4180 writes it.
 QString csvField(const QString& value);
 
-} // namespace veltrana
+} // namespace veltrana::report

@@ -32,11 +32,11 @@ bool deleteClientNames(QWidget* parent, AppState& state)
     if (!pending.isEmpty() && !auditBeforeStore(parent, state.dataFolder(), AuditEvent::NamesDeleted, pending,
                                                 QStringLiteral("%1 clients").arg(pending.size())))
         return false;
-    ShowHourglass();
+    showHourglass();
     int deleted = 0;
     int leftovers = 0;
     const FileResult result = scrambleNames(state.clients(), &deleted, &leftovers);
-    ShowNormalPointer();
+    showNormalPointer();
     if (deleted > 0)
         state.namesDeleted = true;
     state.listRefresh = true;

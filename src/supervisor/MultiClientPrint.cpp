@@ -26,8 +26,8 @@ const QString kTitle = QStringLiteral("Print Report");
 
 QString clientListEntry(int slot, const ClientRecord& record)
 {
-    return QString::number(slot) + QLatin1Char('-') + ProperCase(record.trimmed(Field::LastName)) +
-           QStringLiteral(", ") + ProperCase(record.trimmed(Field::FirstName));
+    return QString::number(slot) + QLatin1Char('-') + properCase(record.trimmed(Field::LastName)) +
+           QStringLiteral(", ") + properCase(record.trimmed(Field::FirstName));
 }
 
 BatchPrintRun::Outcome printClientReports(QWidget* parent, AppState& state, const QList<int>& clientSlots)
@@ -63,8 +63,8 @@ BatchPrintRun::Outcome printClientReports(QWidget* parent, AppState& state, cons
 
     auto prepare = [&state](int slot, QString* failure) {
         state.clients().setCurrentClient(slot);
-        const ReportOutcome report =
-            scoreAndReport(state.programFolder(), state.clients(), slot, state.agencies());
+        const report::ReportOutcome report =
+            report::scoreAndReport(state.programFolder(), state.clients(), slot, state.agencies());
         if (!report.ok)
             *failure = report.error;
         return report.ok;
@@ -89,12 +89,12 @@ BatchPrintRun::Outcome printClientReports(QWidget* parent, AppState& state, cons
         return !progress.wasCanceled();
     };
 
-    ShowHourglass();
+    showHourglass();
     BatchPrintRun run(state.programFolder(), clients, prepare, print, report);
     outcome = run.run();
     progress.setValue(progress.maximum());
     progress.close();
-    ShowNormalPointer();
+    showNormalPointer();
     if (!outcome.printed.isEmpty()) {
         QList<int> printed;
         for (const BatchPrintRun::Client& client : outcome.printed)

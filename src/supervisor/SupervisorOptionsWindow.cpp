@@ -307,10 +307,10 @@ void SupervisorOptionsWindow::runReportOption()
     case 0: {
         ClientTable& table = m_state.clients();
         const int current = table.currentClient();
-        ShowHourglass();
-        const ReportOutcome report =
-            scoreAndReport(m_state.programFolder(), table, current, m_state.agencies());
-        ShowNormalPointer();
+        showHourglass();
+        const report::ReportOutcome report =
+            report::scoreAndReport(m_state.programFolder(), table, current, m_state.agencies());
+        showNormalPointer();
         if (!report.ok) {
             messages().stop(this, QStringLiteral("Print Report"), report.error);
             return;
@@ -381,7 +381,7 @@ void SupervisorOptionsWindow::backUpDataDisk()
     progress.setAutoReset(false);
     progress.setWindowModality(Qt::WindowModal);
     progress.setValue(0);
-    ShowHourglass();
+    showHourglass();
     BackupSummary summary;
     FileResult result = createBackup(m_state.dataFolder(), archive, &summary, [&progress](qint64 done, qint64 total) {
         progress.setValue(total > 0 ? int(done * 90 / total) : 90);
@@ -399,7 +399,7 @@ void SupervisorOptionsWindow::backUpDataDisk()
     }
     progress.setValue(100);
     progress.close();
-    ShowNormalPointer();
+    showNormalPointer();
     if (!result.ok()) {
         messages().stop(this, title, result.message);
         return;
@@ -425,16 +425,16 @@ void SupervisorOptionsWindow::exportScoresToFile()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
-    ScoreExportOptions options;
+    report::ScoreExportOptions options;
     options.excelBom = true;
-    ShowHourglass();
+    showHourglass();
     QString error;
     const std::optional<QByteArray> bytes =
-        exportScores(m_state.programFolder(), m_state.clients(), m_state.agencies(), options, &error);
+        report::exportScores(m_state.programFolder(), m_state.clients(), m_state.agencies(), options, &error);
     FileResult written;
     if (bytes)
         written = writeFileAtomically(path, *bytes);
-    ShowNormalPointer();
+    showNormalPointer();
     if (!bytes || !written.ok()) {
         messages().stop(this, title, bytes ? written.message : error);
         return;

@@ -89,8 +89,8 @@ UpdateDataWindow::UpdateDataWindow(const QString& dataFolder, const QString& pro
     connect(m_choices, &MenuChoicePanel::chosen, this, [this](int) { informationOk(); });
 
     // Load: one entry per agency of the list, in list order.
-    FillAgencyCode(m_cmbAgency, agencies);
-    ShowNormalPointer();
+    fillAgencyCode(m_cmbAgency, agencies);
+    showNormalPointer();
 }
 
 void UpdateDataWindow::showEvent(QShowEvent* event)
@@ -126,7 +126,7 @@ bool UpdateDataWindow::agencyKey(QKeyEvent* event)
     const QString typed = event->text();
     if (!typed.isEmpty() && typed.at(0).unicode() < 128 && typed.at(0).isDigit()) {
         if (m_typed.size() < 3)
-            ComboTypeAhead(m_cmbAgency, m_typed, typed.at(0));
+            comboTypeAhead(m_cmbAgency, m_typed, typed.at(0));
         return true;
     }
     // The arrow keys and the other keys that type nothing open and walk the list.
@@ -207,9 +207,9 @@ void UpdateDataWindow::informationOk()
     if (!auditBeforeStore(this, m_dataFolder, AuditEvent::DataFolderConverted, {},
                           QStringLiteral("agency %1").arg(number)))
         return;
-    ShowHourglass();
+    showHourglass();
     const FileResult result = convertEarlierLayout(m_dataFolder, number, m_programFolder, &m_table);
-    ShowNormalPointer();
+    showNormalPointer();
     if (!result.ok()) {
         messages().stop(this, QStringLiteral("Data Disk Error"),
                         result.message + QStringLiteral("\n\nThe data disk was not changed."));

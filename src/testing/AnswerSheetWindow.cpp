@@ -112,13 +112,13 @@ AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* p
 void AnswerSheetWindow::buildGrids()
 {
     for (int g = 0; g < m_model.gridCount(); ++g) {
-        const AnswerGridModel::Grid& spec = m_model.grid(g);
-        auto* table = new QTableWidget(spec.itemIds.size(), spec.choices + 1, this);
+        const AnswerGridModel::Grid& grid = m_model.grid(g);
+        auto* table = new QTableWidget(grid.itemIds.size(), grid.choices + 1, this);
         table->setObjectName(QStringLiteral("grdResponses_%1").arg(g));
-        table->setProperty("Tag", QString::number(spec.type));
+        table->setProperty("Tag", QString::number(grid.type));
         table->setAccessibleName(QStringLiteral("Section %1 answers").arg(g + 1));
         QStringList headers{QStringLiteral("Num")};
-        for (int c = 1; c <= spec.choices; ++c)
+        for (int c = 1; c <= grid.choices; ++c)
             headers << QString::number(c);
         table->setHorizontalHeaderLabels(headers);
         table->verticalHeader()->hide();
@@ -131,22 +131,22 @@ void AnswerSheetWindow::buildGrids()
         const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("124.")) + 14;
         const int answerWidth = fontMetrics().horizontalAdvance(QStringLiteral("X")) + 16;
         table->setColumnWidth(0, labelWidth);
-        for (int c = 1; c <= spec.choices; ++c)
+        for (int c = 1; c <= grid.choices; ++c)
             table->setColumnWidth(c, answerWidth);
         const int rowHeight = fontMetrics().height() + 4;
         table->verticalHeader()->setDefaultSectionSize(rowHeight);
         table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        table->setFixedWidth(labelWidth + spec.choices * answerWidth +
+        table->setFixedWidth(labelWidth + grid.choices * answerWidth +
                              table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth() + 2);
         table->setFixedHeight(kVisibleRows * rowHeight + table->horizontalHeader()->sizeHint().height() +
                               2 * table->frameWidth() + 2);
         table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        for (int row = 1; row <= spec.itemIds.size(); ++row) {
-            auto* label = new QTableWidgetItem(QString::number(spec.itemIds.at(row - 1)) + QLatin1Char('.'));
+        for (int row = 1; row <= grid.itemIds.size(); ++row) {
+            auto* label = new QTableWidgetItem(QString::number(grid.itemIds.at(row - 1)) + QLatin1Char('.'));
             label->setFlags(Qt::ItemIsEnabled);
             table->setItem(row - 1, 0, label);
-            for (int c = 1; c <= spec.choices; ++c) {
+            for (int c = 1; c <= grid.choices; ++c) {
                 auto* cell = new QTableWidgetItem;
                 cell->setFlags(Qt::ItemIsEnabled);
                 cell->setTextAlignment(Qt::AlignCenter);
@@ -165,7 +165,7 @@ void AnswerSheetWindow::buildGrids()
         m_grids.append(table);
         m_sectionLabels.append(label);
         m_drawnRow.append(0);
-        for (int row = 1; row <= spec.itemIds.size(); ++row)
+        for (int row = 1; row <= grid.itemIds.size(); ++row)
             drawRow(g, row, false);
     }
 }

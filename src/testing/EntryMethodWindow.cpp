@@ -90,7 +90,7 @@ EntryMethodWindow::EntryMethodWindow(QWidget* parent) : ScreenWindow(parent)
     m_choices->setChoiceEnabled(2, true);
 }
 
-void EntryMethodWindow::ClearShpButtonColor(int highest)
+void EntryMethodWindow::clearShpButtonColor(int highest)
 {
     Q_UNUSED(highest);
     m_choices->reset();
@@ -112,7 +112,7 @@ void EntryMethodWindow::showEvent(QShowEvent* event)
     if (m_activated)
         return;
     m_activated = true;
-    ClearShpButtonColor(3);
+    clearShpButtonColor(3);
     AppState& state = appState();
     if (state.editMode) {
         ClientTable& table = state.clients();

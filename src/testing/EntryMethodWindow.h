@@ -39,7 +39,7 @@ public:
     void setHelpText(const QString& text);
 
     // Shapes 0..highest blue and captions normal.
-    void ClearShpButtonColor(int highest);
+    void clearShpButtonColor(int highest);
 
     void choose(int index);
 

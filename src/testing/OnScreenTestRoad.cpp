@@ -39,7 +39,7 @@ void runOnScreenTestRoad(EntryMethodWindow& window)
     QString language;
     {
         SelectLanguageWindow languages(&window);
-        const int count = languages.LanguageCount();
+        const int count = languages.languageCount();
         if (count == 0) {
             const QString reason =
                 languages.errorString().isEmpty()

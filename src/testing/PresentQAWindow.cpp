@@ -331,7 +331,7 @@ void PresentQAWindow::InitSound()
         m_soundEnabled = false;
     for (int i = 0; i < kChoiceCount; ++i)
         m_choices->setHelp(i, choiceHelp());
-    SetTestInstructions(m_language);
+    setInstructionLanguage(m_language);
 }
 
 void PresentQAWindow::StopSound()

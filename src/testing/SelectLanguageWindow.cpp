@@ -40,7 +40,7 @@ SelectLanguageWindow::SelectLanguageWindow(QWidget* parent) : ScreenWindow(paren
     setMinimumSize(520, 360);
 }
 
-int SelectLanguageWindow::LanguageCount()
+int SelectLanguageWindow::languageCount()
 {
     ItemBank bank(appState().itemDatabasePath());
     const auto languages = bank.languages();

@@ -27,11 +27,11 @@ public:
     // Shows one button per language table, in the order the database lists
     // them, and returns how many there are. 0 when the database cannot be
     // read (errorString() says why) or holds no language table.
-    int LanguageCount();
+    int languageCount();
     const QString& errorString() const { return m_error; }
 
     // Caption of language button `index` ("One", "Two", "Three" until
-    // LanguageCount named them).
+    // languageCount named them).
     QString languageCaption(int index) const;
 
     // The language chosen, or empty when the presentation was cancelled.

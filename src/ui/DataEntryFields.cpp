@@ -101,15 +101,15 @@ bool DataEntryFields::eventFilter(QObject* watched, QEvent* event)
     QWidget* field = entry.field;
 
     if (event->type() == QEvent::FocusIn) {
-        SelectActiveText(field);
+        selectActiveText(field);
         // A mouse click places the cursor after the focus arrives; select
         // again once the click is done.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            QTimer::singleShot(0, field, [field] { SelectActiveText(field); });
+            QTimer::singleShot(0, field, [field] { selectActiveText(field); });
         if (entry.labelIndex >= 0)
-            BoldLabel(m_window, m_highestLabel, entry.labelIndex);
+            boldLabel(m_window, m_highestLabel, entry.labelIndex);
         else
-            ClearLabelBold(m_window, m_highestLabel);
+            clearLabelBold(m_window, m_highestLabel);
         if (HelpLine* line = HelpLine::of(m_window))
             line->setText(entry.help);
         emit fieldFocused(field, entry.labelIndex);
@@ -127,7 +127,7 @@ bool DataEntryFields::eventFilter(QObject* watched, QEvent* event)
             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab;
         // The next control is looked up before the key is handled; the accepted
         // signal only fires when the focus really moved on.
-        const bool handled = YesNoFieldKeyPress(key, edit, next);
+        const bool handled = yesNoFieldKeyPress(key, edit, next);
         if (handled && enter && !edit->hasFocus())
             emit fieldAccepted(field);
         return handled;

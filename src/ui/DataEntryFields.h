@@ -22,7 +22,7 @@ namespace veltrana {
 // control given with setNext / setAfterLast). A refused entry keeps the
 // focus in the field; the check shows its own message.
 //
-// Yes/No fields take "1", "2", "N" and Tab/Enter through YesNoFieldKeyPress.
+// Yes/No fields take "1", "2", "N" and Tab/Enter through yesNoFieldKeyPress.
 class DataEntryFields : public QObject
 {
     Q_OBJECT

@@ -21,7 +21,7 @@
 
 namespace veltrana {
 
-void CenterForm(QWidget* window)
+void centerForm(QWidget* window)
 {
     if (!window || window->isMaximized())
         return;
@@ -45,7 +45,7 @@ void setBold(QWidget* widget, bool bold)
     widget->setFont(font);
 }
 
-void ResetMenuChoices(QWidget* window, int highest)
+void resetMenuChoices(QWidget* window, int highest)
 {
     if (!window)
         return;
@@ -59,9 +59,9 @@ void ResetMenuChoices(QWidget* window, int highest)
     }
 }
 
-void HighlightMenuChoice(QWidget* window, int highest, int index)
+void highlightMenuChoice(QWidget* window, int highest, int index)
 {
-    ResetMenuChoices(window, highest);
+    resetMenuChoices(window, highest);
     if (!window)
         return;
     if (auto* panel = window->findChild<QFrame*>(QStringLiteral("sspMenuChoice_%1").arg(index))) {
@@ -72,7 +72,7 @@ void HighlightMenuChoice(QWidget* window, int highest, int index)
     setBold(window->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice_%1").arg(index)), true);
 }
 
-void ClearLabelBold(QWidget* window, int highest)
+void clearLabelBold(QWidget* window, int highest)
 {
     if (!window)
         return;
@@ -80,14 +80,14 @@ void ClearLabelBold(QWidget* window, int highest)
         setBold(window->findChild<QLabel*>(QStringLiteral("lblInfo_%1").arg(i)), false);
 }
 
-void BoldLabel(QWidget* window, int highest, int index)
+void boldLabel(QWidget* window, int highest, int index)
 {
-    ClearLabelBold(window, highest);
+    clearLabelBold(window, highest);
     if (window)
         setBold(window->findChild<QLabel*>(QStringLiteral("lblInfo_%1").arg(index)), true);
 }
 
-void SelectActiveText(QWidget* control)
+void selectActiveText(QWidget* control)
 {
     if (!control) {
         QWidget* window = QApplication::activeWindow();
@@ -109,16 +109,16 @@ void SelectActiveText(QWidget* control)
     }
 }
 
-void YesNoFieldGotFocus(QLineEdit* field)
+void yesNoFieldGotFocus(QLineEdit* field)
 {
     if (!field)
         return;
-    SelectActiveText(field);
+    selectActiveText(field);
     if (HelpLine* line = HelpLine::of(field->window()))
         line->setText(kYesNoHelp);
 }
 
-bool YesNoFieldKeyPress(QKeyEvent* event, QLineEdit* field, QWidget* next)
+bool yesNoFieldKeyPress(QKeyEvent* event, QLineEdit* field, QWidget* next)
 {
     if (!event || !field)
         return false;
@@ -146,7 +146,7 @@ bool YesNoFieldKeyPress(QKeyEvent* event, QLineEdit* field, QWidget* next)
     }
 
     QString text = field->text();
-    if (NormaliseYesNo(text)) {
+    if (normaliseYesNo(text)) {
         field->setText(text);
         if (next)
             next->setFocus(Qt::TabFocusReason);
@@ -161,14 +161,14 @@ bool YesNoFieldKeyPress(QKeyEvent* event, QLineEdit* field, QWidget* next)
     return true;
 }
 
-void ShowHourglass()
+void showHourglass()
 {
     if (!QApplication::overrideCursor() || QApplication::overrideCursor()->shape() != Qt::WaitCursor)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
 }
 
-void ShowNormalPointer()
+void showNormalPointer()
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

@@ -15,27 +15,27 @@ inline const QString kYesNoHelp =
 
 // Centres `window` on its screen (the available area), unless it is
 // maximised.
-void CenterForm(QWidget* window);
+void centerForm(QWidget* window);
 
 // The menu-choice panel of `window` (children "sspMenuChoice_<i>" and
 // "cmdMenuChoice_<i>"): every panel 0..highest blue with a normal caption.
-void ResetMenuChoices(QWidget* window, int highest);
+void resetMenuChoices(QWidget* window, int highest);
 // Resets, then panel `index` cyan with a bold caption.
-void HighlightMenuChoice(QWidget* window, int highest, int index);
+void highlightMenuChoice(QWidget* window, int highest, int index);
 
 // The labels "lblInfo_0".."lblInfo_<highest>" of `window` not bold.
-void ClearLabelBold(QWidget* window, int highest);
+void clearLabelBold(QWidget* window, int highest);
 // Clears, then label "lblInfo_<index>" bold.
-void BoldLabel(QWidget* window, int highest, int index);
+void boldLabel(QWidget* window, int highest, int index);
 
 // Selects the whole text of `control` (by default the focused control of the
 // active window): line edits, editable combo boxes, spin boxes, text edits.
 // Controls without text are ignored.
-void SelectActiveText(QWidget* control = nullptr);
+void selectActiveText(QWidget* control = nullptr);
 
 // Selects the field's text and shows the Yes/No help text in the help line
 // of the field's window.
-void YesNoFieldGotFocus(QLineEdit* field);
+void yesNoFieldGotFocus(QLineEdit* field);
 
 // Handles a key typed in a Yes/No field. "1", "2", "n"/"N" write "Yes", "No",
 // "N/A"; any other character clears the field and shows "Data Entry Error";
@@ -44,14 +44,14 @@ void YesNoFieldGotFocus(QLineEdit* field);
 // when the key was one of these (the caller then discards it); false for
 // keys that type nothing (arrows, function keys, Shift+Tab), which the
 // field handles as usual.
-bool YesNoFieldKeyPress(QKeyEvent* event, QLineEdit* field, QWidget* next);
+bool yesNoFieldKeyPress(QKeyEvent* event, QLineEdit* field, QWidget* next);
 
 // Busy pointer (an application override cursor), then lets pending window
 // events run.
-void ShowHourglass();
+void showHourglass();
 // Normal pointer (all override cursors removed), then lets pending window
 // events run.
-void ShowNormalPointer();
+void showNormalPointer();
 
 // Makes the font of `widget` bold or normal.
 void setBold(QWidget* widget, bool bold);

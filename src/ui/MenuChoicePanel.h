@@ -50,10 +50,10 @@ public:
     // The help line to write to; by default the window's "MsgPanel".
     void setHelpLine(HelpLine* helpLine) { m_helpLine = helpLine; }
 
-    // Every panel blue, every caption normal (ResetMenuChoices).
+    // Every panel blue, every caption normal (resetMenuChoices).
     void reset();
     // Panel `index` cyan with a bold caption, every other one reset
-    // (HighlightMenuChoice). Does not move the focus.
+    // (highlightMenuChoice). Does not move the focus.
     void highlight(int index);
     // Gives choice `index` the focus, which highlights it and shows its help
     // (also when it has the focus already).

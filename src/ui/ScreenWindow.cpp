@@ -16,7 +16,7 @@ void ScreenWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_centred) {
         m_centred = true;
-        CenterForm(this);
+        centerForm(this);
     }
 }
 

@@ -76,7 +76,7 @@ TEST(CliTwoWriters, TwoScrambleNamesAtOnceLeaveNoNameReadable)
         const ClientRecord was = ClientRecord::fromBytes(before.mid((n - 1) * kRecordLength, kRecordLength));
         const ClientRecord is = ClientRecord::fromBytes(after.mid((n - 1) * kRecordLength, kRecordLength));
         EXPECT_EQ(is.value(Field::NameDeleted), QStringLiteral("1")) << n;
-        const FieldSpec& first = fieldSpec(Field::FirstName);
+        const FieldLayout& first = fieldLayout(Field::FirstName);
         EXPECT_EQ(is.bytes().mid(first.offset, first.width),
                   scrambleName(was.bytes().mid(first.offset, first.width)))
             << n;

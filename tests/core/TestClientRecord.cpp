@@ -9,9 +9,9 @@ using namespace veltrana;
 TEST(ClientRecordLayout, FieldsTileTheWholeRecord)
 {
     int expectedOffset = 0;
-    for (const FieldSpec& spec : kFieldSpecs) {
-        EXPECT_EQ(spec.offset, expectedOffset) << spec.name;
-        expectedOffset += spec.width;
+    for (const FieldLayout& layout : kRecordLayout) {
+        EXPECT_EQ(layout.offset, expectedOffset) << layout.name;
+        expectedOffset += layout.width;
     }
     EXPECT_EQ(expectedOffset, kRecordLength);
 }

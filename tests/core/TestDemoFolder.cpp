@@ -52,17 +52,17 @@ TEST(DemoFolder, IsAValidDataFolderWithADozenClients)
         EXPECT_TRUE(r.value(Field::NameDeleted) == u"0" || r.value(Field::NameDeleted) == u"1") << n;
         EXPECT_GT(agencies.indexOfNumber(r.trimmed(Field::AgencyCode).toInt()), 0) << n;
         EXPECT_TRUE(r.trimmed(Field::County).contains(QLatin1Char('-'))) << n;
-        EXPECT_TRUE(GoodBAC(r.trimmed(Field::BAC))) << n;
-        EXPECT_TRUE(GoodDL(r.trimmed(Field::DriversLicense))) << n;
+        EXPECT_TRUE(goodBAC(r.trimmed(Field::BAC))) << n;
+        EXPECT_TRUE(goodDL(r.trimmed(Field::DriversLicense))) << n;
         EXPECT_TRUE(r.trimmed(Field::DUIDate).startsWith(QLatin1Char('N')) ||
-                    GoodDate(r.trimmed(Field::DUIDate), DateVariant::ArrestDate))
+                    goodDate(r.trimmed(Field::DUIDate), DateVariant::ArrestDate))
             << n;
         EXPECT_TRUE(r.trimmed(Field::DateOfBirth).startsWith(QLatin1Char('N')) ||
-                    GoodDate(r.trimmed(Field::DateOfBirth), DateVariant::DateOfBirth))
+                    goodDate(r.trimmed(Field::DateOfBirth), DateVariant::DateOfBirth))
             << n;
         for (Field f : {Field::NumDUISchools, Field::LifetimeDUI, Field::ALCArrests, Field::DUIReduced,
                         Field::Past5ALC, Field::Past5DRG, Field::Past5ATF, Field::Past5MV})
-            EXPECT_TRUE(GoodCount(r.trimmed(f))) << n << " " << fieldSpec(f).name;
+            EXPECT_TRUE(goodCount(r.trimmed(f))) << n << " " << fieldLayout(f).name;
         genders.insert(r.value(Field::Gender));
         races.insert(r.value(Field::Race));
         reasons.insert(r.value(Field::ArrestReason));
@@ -111,7 +111,8 @@ TEST(DemoFolder, ShowsTheRangeOfTheReport)
             client.trimmed(Field::FirstName) + QLatin1Char(' ') + client.trimmed(Field::LastName);
         SCOPED_TRACE(name.toStdString());
         QString error;
-        const auto report = buildReport(program->path(), client, QStringLiteral("Demo agency"), &error);
+        const auto report =
+            report::buildReport(program->path(), client, QStringLiteral("Demo agency"), &error);
         ASSERT_TRUE(report) << error.toStdString();
         const ScoreResult& score = report->score;
         const int truth = score.percentile[kScaleTruthfulness];

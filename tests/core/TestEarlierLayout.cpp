@@ -62,7 +62,7 @@ TEST(EarlierLayout, ATwoRecordFolderBecomesTwoClientsOfTheCurrentLayout)
     for (Field f :
          {Field::LastName, Field::MiddleInitial, Field::SSNLast4, Field::County, Field::DriversLicense,
           Field::ArrestReason, Field::DUIDate, Field::Past5MV, Field::Answers})
-        EXPECT_TRUE(first.trimmed(f).isEmpty()) << fieldSpec(f).name;
+        EXPECT_TRUE(first.trimmed(f).isEmpty()) << fieldLayout(f).name;
 
     // The folder now validates without asking for the update.
     AgencyList agencies;

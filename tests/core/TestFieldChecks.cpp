@@ -40,18 +40,18 @@ TEST(FieldChecks, NormaliseYesNo)
     };
     for (const Case& c : cases) {
         QString text = c.in;
-        EXPECT_EQ(NormaliseYesNo(text), c.valid) << c.in.toStdString();
+        EXPECT_EQ(normaliseYesNo(text), c.valid) << c.in.toStdString();
         EXPECT_EQ(text, c.out) << c.in.toStdString();
     }
 }
 
 TEST(FieldChecks, InRangeIncludesBothEnds)
 {
-    EXPECT_TRUE(InRange(5, 5, 9));
-    EXPECT_TRUE(InRange(9, 5, 9));
-    EXPECT_FALSE(InRange(10, 5, 9));
-    EXPECT_FALSE(InRange(4, 5, 9));
-    EXPECT_TRUE(InRange(0.5, 0, 1));
+    EXPECT_TRUE(inRange(5, 5, 9));
+    EXPECT_TRUE(inRange(9, 5, 9));
+    EXPECT_FALSE(inRange(10, 5, 9));
+    EXPECT_FALSE(inRange(4, 5, 9));
+    EXPECT_TRUE(inRange(0.5, 0, 1));
 }
 
 TEST(FieldChecks, GoodDL)
@@ -68,7 +68,7 @@ TEST(FieldChecks, GoodDL)
         {"empty", QString(), false},
     };
     for (const TextCase& c : cases)
-        EXPECT_EQ(GoodDL(c.text), c.accepted) << c.name;
+        EXPECT_EQ(goodDL(c.text), c.accepted) << c.name;
 }
 
 TEST(FieldChecks, GoodBAC)
@@ -89,7 +89,7 @@ TEST(FieldChecks, GoodBAC)
         {"NR", QStringLiteral("NR"), false},
     };
     for (const TextCase& c : cases)
-        EXPECT_EQ(GoodBAC(c.text), c.accepted) << c.name;
+        EXPECT_EQ(goodBAC(c.text), c.accepted) << c.name;
 }
 
 TEST(FieldChecks, GoodCount)
@@ -112,19 +112,19 @@ TEST(FieldChecks, GoodCount)
         {"NA", QStringLiteral("NA"), false},
     };
     for (const TextCase& c : cases)
-        EXPECT_EQ(GoodCount(c.text), c.accepted) << c.name;
+        EXPECT_EQ(goodCount(c.text), c.accepted) << c.name;
 }
 
 TEST(FieldChecks, ProperCase)
 {
-    EXPECT_EQ(ProperCase(QStringLiteral("mcDONALD")), QStringLiteral("Mcdonald"));
-    EXPECT_EQ(ProperCase(QStringLiteral("ann")), QStringLiteral("Ann"));
-    EXPECT_EQ(ProperCase(QStringLiteral("LEE   ")), QStringLiteral("Lee   "));
-    EXPECT_EQ(ProperCase(QStringLiteral("  o'BRIEN")), QStringLiteral("  O'brien"));
-    EXPECT_EQ(ProperCase(QStringLiteral("ÑUÑEZ")), QStringLiteral("Ñuñez"));
-    EXPECT_EQ(ProperCase(QString()), QString());
+    EXPECT_EQ(properCase(QStringLiteral("mcDONALD")), QStringLiteral("Mcdonald"));
+    EXPECT_EQ(properCase(QStringLiteral("ann")), QStringLiteral("Ann"));
+    EXPECT_EQ(properCase(QStringLiteral("LEE   ")), QStringLiteral("Lee   "));
+    EXPECT_EQ(properCase(QStringLiteral("  o'BRIEN")), QStringLiteral("  O'brien"));
+    EXPECT_EQ(properCase(QStringLiteral("ÑUÑEZ")), QStringLiteral("Ñuñez"));
+    EXPECT_EQ(properCase(QString()), QString());
     // The micro sign has no upper case in Windows-1252, so it stays.
-    EXPECT_EQ(ProperCase(QStringLiteral("µa")), QStringLiteral("µa"));
+    EXPECT_EQ(properCase(QStringLiteral("µa")), QStringLiteral("µa"));
 }
 
 TEST(FieldChecks, GoodDateForTheDateOfBirth)
@@ -148,7 +148,7 @@ TEST(FieldChecks, GoodDateForTheDateOfBirth)
         {"empty", QString(), false},
     };
     for (const TextCase& c : cases)
-        EXPECT_EQ(GoodDate(c.text, DateVariant::DateOfBirth), c.accepted) << c.name;
+        EXPECT_EQ(goodDate(c.text, DateVariant::DateOfBirth), c.accepted) << c.name;
 }
 
 TEST(FieldChecks, GoodDateForTheArrestDate)
@@ -164,5 +164,5 @@ TEST(FieldChecks, GoodDateForTheArrestDate)
         {"09/31/2020", QStringLiteral("09/31/2020"), false},
     };
     for (const TextCase& c : cases)
-        EXPECT_EQ(GoodDate(c.text, DateVariant::ArrestDate), c.accepted) << c.name;
+        EXPECT_EQ(goodDate(c.text, DateVariant::ArrestDate), c.accepted) << c.name;
 }

@@ -147,11 +147,11 @@ TEST(Instructions, LanguageIsChosenByItsCapitals)
         EXPECT_EQ(instructionTexts(QString::fromUtf8(language)), isSpanish ? spanish : english) << language;
 }
 
-TEST(Instructions, SetTestInstructionsRebuildsTheTextsForTheRun)
+TEST(Instructions, SetInstructionLanguageRebuildsTheTextsForTheRun)
 {
-    SetTestInstructions(QStringLiteral("Spanish"));
+    setInstructionLanguage(QStringLiteral("Spanish"));
     EXPECT_TRUE(instructionText(0).startsWith(QStringLiteral("Instrucciones\r\n")));
-    SetTestInstructions(QStringLiteral("English"));
+    setInstructionLanguage(QStringLiteral("English"));
     const auto english = instructionTexts(QStringLiteral("English"));
     for (int n = 0; n < kInstructionCount; ++n)
         EXPECT_EQ(instructionText(n), english[n]) << n;

@@ -11,6 +11,7 @@
 #include <QFile>
 
 using namespace veltrana;
+using namespace veltrana::report;
 using namespace veltrana::test;
 
 namespace {

@@ -208,7 +208,7 @@ private slots:
         w->save();
         QCOMPARE(appState().clients().recordCount(), 2);
         QByteArray expected = before;
-        expected[fieldSpec(Field::Answers).offset] = '2';
+        expected[fieldLayout(Field::Answers).offset] = '2';
         QCOMPARE(fx.recordsBytes(), expected);
         QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("answers stored | 1 | answer sheet, edited")});
     }

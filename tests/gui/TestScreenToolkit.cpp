@@ -215,10 +215,10 @@ private slots:
         QVERIFY(w.panel->button(0)->font().bold());
 
         // The window-level helpers act on the same controls by name.
-        HighlightMenuChoice(&w.window, 3, 3);
+        highlightMenuChoice(&w.window, 3, 3);
         QCOMPARE(cyanPanels(w.panel), 1);
         QCOMPARE(w.panel->panel(3)->palette().color(QPalette::Window), kFocusCyan);
-        ResetMenuChoices(&w.window, 3);
+        resetMenuChoices(&w.window, 3);
         QCOMPARE(cyanPanels(w.panel), 0);
         QCOMPARE(boldCaptions(w.panel), 0);
     }
@@ -231,13 +231,13 @@ private slots:
             labels << new QLabel(QStringLiteral("Label %1").arg(i), &window);
             labels.last()->setObjectName(QStringLiteral("lblInfo_%1").arg(i));
         }
-        BoldLabel(&window, 2, 1);
+        boldLabel(&window, 2, 1);
         QVERIFY(!labels[0]->font().bold());
         QVERIFY(labels[1]->font().bold());
-        BoldLabel(&window, 2, 2);
+        boldLabel(&window, 2, 2);
         QVERIFY(!labels[1]->font().bold());
         QVERIFY(labels[2]->font().bold());
-        ClearLabelBold(&window, 2);
+        clearLabelBold(&window, 2);
         for (QLabel* label : labels)
             QVERIFY(!label->font().bold());
     }
@@ -519,7 +519,7 @@ private slots:
         window.resize(300, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        CenterForm(&window);
+        centerForm(&window);
         const QRect area = window.screen()->availableGeometry();
         QVERIFY(qAbs(window.frameGeometry().center().x() - area.center().x()) <= 2);
         QVERIFY(qAbs(window.frameGeometry().center().y() - area.center().y()) <= 2);

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Select Presentation Language"));
         QCOMPARE(w.findChild<QGroupBox*>(QStringLiteral("fraSelectMethod"))->title(),
                  QStringLiteral("Select Language to Present"));
-        QCOMPARE(w.LanguageCount(), count);
+        QCOMPARE(w.languageCount(), count);
         QVERIFY(w.errorString().isEmpty());
         showWindow(w);
         for (int i = 0; i < count; ++i) {
@@ -78,7 +78,7 @@ private slots:
         m_fixture = std::make_unique<OnScreenFixture>();
         ScopedMessageService scope(m_messages);
         SelectLanguageWindow w;
-        QCOMPARE(w.LanguageCount(), 2);
+        QCOMPARE(w.languageCount(), 2);
         showWindow(w);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
         QCOMPARE(helpText(w), QStringLiteral("Present in English"));
@@ -98,7 +98,7 @@ private slots:
         ScopedMessageService scope(m_messages);
         appState().continueFlag = false;
         SelectLanguageWindow w;
-        w.LanguageCount();
+        w.languageCount();
         showWindow(w);
         press(Qt::Key_Down);
         press(Qt::Key_Return);
@@ -126,7 +126,7 @@ private slots:
         ScopedMessageService scope(m_messages);
         appState().editMode = editMode;
         SelectLanguageWindow w;
-        w.LanguageCount();
+        w.languageCount();
         showWindow(w);
         if (closeButton) {
             // Escape is discarded like every key a menu choice does not use.
@@ -152,7 +152,7 @@ private slots:
         m_fixture = std::make_unique<OnScreenFixture>();
         QVERIFY(QFile::remove(appState().itemDatabasePath()));
         SelectLanguageWindow w;
-        QCOMPARE(w.LanguageCount(), 0);
+        QCOMPARE(w.languageCount(), 0);
         QVERIFY(w.errorString().contains(QStringLiteral("not found")));
         QCOMPARE(w.languageCaption(0), QStringLiteral("One"));
     }

@@ -95,7 +95,7 @@ ReportWindow::ReportWindow(const QString& programFolder, const QString& clientNa
 
     connect(m_web, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_loaded = ok;
-        ShowNormalPointer();
+        showNormalPointer();
         // The page takes the keyboard: arrows, Page Down, Home and End scroll
         // it, Tab goes on to the buttons.
         if (ok)
@@ -142,7 +142,7 @@ void ReportWindow::showEvent(QShowEvent* event)
         return;
     m_navigated = true;
     if (!QFileInfo::exists(pagePath())) {
-        ShowNormalPointer();
+        showNormalPointer();
         messages().stop(
             this, kTitle,
             QStringLiteral("The report page %1 does not exist.").arg(QDir::toNativeSeparators(pagePath())));
@@ -173,9 +173,9 @@ void ReportWindow::setBusy(bool busy)
     if (!busy && m_focusBeforeBusy && m_focusBeforeBusy->isEnabled())
         m_focusBeforeBusy->setFocus(Qt::OtherFocusReason);
     if (busy)
-        ShowHourglass();
+        showHourglass();
     else
-        ShowNormalPointer();
+        showNormalPointer();
 }
 
 void ReportWindow::printReport()
