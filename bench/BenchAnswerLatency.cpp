@@ -32,18 +32,23 @@ namespace {
 class PaintWatch : public QObject
 {
 public:
-    qint64 paintedAt = 0;
-    bool armed = false;
+    void arm() { m_armed = true; }
+    bool armed() const { return m_armed; }
+    qint64 paintedAt() const { return m_paintedAt; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (armed && event->type() == QEvent::Paint) {
-            paintedAt = steadyNs();
-            armed = false;
+        if (m_armed && event->type() == QEvent::Paint) {
+            m_paintedAt = steadyNs();
+            m_armed = false;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    qint64 m_paintedAt = 0;
+    bool m_armed = false;
 };
 
 struct Heard
@@ -156,10 +161,10 @@ int main(int argc, char** argv)
             }
             const QString expected = folder + soundFileName(next.questionAudio);
             heard.clear();
-            paints.armed = true;
+            paints.arm();
             const qint64 t0 = steadyNs();
             press(Qt::Key_Return);
-            const bool shown = waitFor([&] { return !paints.armed; });
+            const bool shown = waitFor([&] { return !paints.armed(); });
             const bool sounded = waitFor([&] {
                 return std::any_of(heard.begin(), heard.end(),
                                    [&](const Heard& h) { return h.path == expected; });
@@ -168,7 +173,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "item %d was not shown\n", item + 1);
                 return 1;
             }
-            const double shownAt = double(paints.paintedAt - t0) / 1e6;
+            const double shownAt = double(paints.paintedAt() - t0) / 1e6;
             shownMs.push_back(shownAt);
             if (!sounded) {
                 ++missedSounds;

@@ -93,25 +93,25 @@ void CourtHistoryWindow::buildUi()
     past5->setObjectName(QStringLiteral("fraPast5"));
     auto* past5Grid = new QGridLayout(past5);
 
-    lblClientName = new QLabel(this);
-    lblClientName->setObjectName(QStringLiteral("lblClientName"));
-    QFont nameFont = lblClientName->font();
+    m_lblClientName = new QLabel(this);
+    m_lblClientName->setObjectName(QStringLiteral("lblClientName"));
+    QFont nameFont = m_lblClientName->font();
     nameFont.setBold(true);
-    lblClientName->setFont(nameFont);
+    m_lblClientName->setFont(nameFont);
 
     for (int i = 0; i < kFieldTotal; ++i) {
         QWidget* field = nullptr;
         if (i == kArrestReason) {
             // Arrest reason, Accident and Prior DUI school get their entries
             // on activation; the other Yes/No boxes have them from the start.
-            cmbArrestReason = makeListBox({});
-            field = cmbArrestReason;
+            m_cmbArrestReason = makeListBox({});
+            field = m_cmbArrestReason;
         } else if (i == kBAC) {
-            txtBAC = new QLineEdit;
-            field = txtBAC;
+            m_txtBAC = new QLineEdit;
+            field = m_txtBAC;
         } else if (i == kDUIDate) {
-            mebDUIDATE = new MaskedEdit(QStringLiteral(">A#/##/####"));
-            field = mebDUIDATE;
+            m_mebDUIDATE = new MaskedEdit(QStringLiteral(">A#/##/####"));
+            field = m_mebDUIDATE;
         } else if (isYesNo(i)) {
             const bool later = i == kAccident || i == kDUISchools;
             field = makeListBox(later ? QStringList() : kYesNoWords);
@@ -130,7 +130,7 @@ void CourtHistoryWindow::buildUi()
     }
     grid->addWidget(past5, kPast5ALC, 0, 1, 2);
 
-    layOutForm(frame, lblClientName);
+    layOutForm(frame, m_lblClientName);
 }
 
 QLineEdit* CourtHistoryWindow::editOf(int field) const
@@ -177,9 +177,9 @@ void CourtHistoryWindow::getCourtData()
     ClientTable& table = appState().clients();
     const ClientRecord& r = table.slot(table.currentClient());
     editOf(kArrestReason)->setText(r.trimmed(Field::ArrestReason));
-    txtBAC->setText(r.trimmed(Field::BAC));
+    m_txtBAC->setText(r.trimmed(Field::BAC));
     const QString date = r.trimmed(Field::DUIDate);
-    mebDUIDATE->setMaskedText(date.startsWith(QLatin1Char('N')) ? QStringLiteral("N") : date);
+    m_mebDUIDATE->setMaskedText(date.startsWith(QLatin1Char('N')) ? QStringLiteral("N") : date);
     for (int i = kAccident; i < kFieldTotal; ++i)
         editOf(i)->setText(r.trimmed(kFieldTexts[i].field));
 }
@@ -188,7 +188,7 @@ void CourtHistoryWindow::saveCourtData()
 {
     ClientTable& table = appState().clients();
     ClientRecord& r = table.slot(table.currentClient());
-    QString bac = txtBAC->text().trimmed();
+    QString bac = m_txtBAC->text().trimmed();
     if (bac.size() == 1)
         bac = bac.toUpper();
     r.setValue(Field::BAC, bac);
@@ -198,7 +198,7 @@ void CourtHistoryWindow::saveCourtData()
             count = QStringLiteral("N");
         r.setValue(kFieldTexts[i].field, count);
     }
-    const QString date = mebDUIDATE->text();
+    const QString date = m_mebDUIDATE->text();
     r.setValue(Field::DUIDate,
                date.startsWith(QLatin1Char('N'), Qt::CaseInsensitive) ? QStringLiteral("N") : date);
     for (int i = kAccident; i <= kDUISchools; ++i) {
@@ -219,7 +219,7 @@ void CourtHistoryWindow::activateForm()
     m_choices->reset();
     ClientTable& table = appState().clients();
     const ClientRecord& r = table.slot(table.currentClient());
-    lblClientName->setText(r.trimmed(Field::FirstName) + QLatin1Char(' ') + r.trimmed(Field::LastName));
+    m_lblClientName->setText(r.trimmed(Field::FirstName) + QLatin1Char(' ') + r.trimmed(Field::LastName));
     for (int i : {int(kArrestReason), int(kAccident), int(kDUISchools)}) {
         auto* box = qobject_cast<QComboBox*>(m_fields.at(i));
         const QString text = box->currentText();
@@ -310,18 +310,18 @@ bool CourtHistoryWindow::enterField(int field, bool moveOn)
     if (field == kArrestReason)
         return accept();
     if (field == kBAC) {
-        const QString bac = txtBAC->text().trimmed();
+        const QString bac = m_txtBAC->text().trimmed();
         if (!goodBAC(bac))
             return refuse(
                 kDataEntryError,
                 QStringLiteral("Enter a number between 0 and 1 including the decimal, R for Refused or N "
                                "for not available. Press Enter to continue."),
                 false);
-        txtBAC->setText(bac.size() == 1 ? bac.toUpper() : bac);
+        m_txtBAC->setText(bac.size() == 1 ? bac.toUpper() : bac);
         return accept();
     }
     if (field == kDUIDate) {
-        const QString date = mebDUIDATE->text().trimmed().toUpper();
+        const QString date = m_mebDUIDATE->text().trimmed().toUpper();
         if (date.startsWith(QLatin1Char('N')) || goodDate(date, DateVariant::ArrestDate))
             return accept();
         return refuse(

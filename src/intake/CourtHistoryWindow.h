@@ -74,10 +74,10 @@ private:
     bool m_editMode = false;
     bool m_converting = false;
 
-    QComboBox* cmbArrestReason = nullptr;
-    QLineEdit* txtBAC = nullptr;
-    MaskedEdit* mebDUIDATE = nullptr;
-    QLabel* lblClientName = nullptr;
+    QComboBox* m_cmbArrestReason = nullptr;
+    QLineEdit* m_txtBAC = nullptr;
+    MaskedEdit* m_mebDUIDATE = nullptr;
+    QLabel* m_lblClientName = nullptr;
 };
 
 } // namespace veltrana

@@ -50,11 +50,11 @@ AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* p
     r.setValue(Field::FirstName, first);
     r.setValue(Field::LastName, last);
 
-    lblClientName = new QLabel(first + QLatin1Char(' ') + last, this);
-    lblClientName->setObjectName(QStringLiteral("lblClientName"));
-    QFont nameFont = lblClientName->font();
+    m_lblClientName = new QLabel(first + QLatin1Char(' ') + last, this);
+    m_lblClientName->setObjectName(QStringLiteral("lblClientName"));
+    QFont nameFont = m_lblClientName->font();
     nameFont.setBold(true);
-    lblClientName->setFont(nameFont);
+    m_lblClientName->setFont(nameFont);
 
     ItemBank bank(itemDatabasePath);
     const auto types = bank.gridItemTypes();
@@ -100,7 +100,7 @@ AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* p
     gridsRow->addStretch(1);
 
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(lblClientName, 0, Qt::AlignHCenter);
+    outer->addWidget(m_lblClientName, 0, Qt::AlignHCenter);
     outer->addWidget(frame, 1);
     outer->addWidget(m_choices, 0, Qt::AlignHCenter);
     outer->addWidget(m_help);

@@ -58,7 +58,7 @@ private:
     QList<QTableWidget*> m_grids;
     QList<QLabel*> m_sectionLabels;
     QList<int> m_drawnRow; // the row each grid shows cyan, 0 for none
-    QLabel* lblClientName = nullptr;
+    QLabel* m_lblClientName = nullptr;
     MenuChoicePanel* m_choices = nullptr;
     HelpLine* m_help = nullptr;
     bool m_editMode = false;

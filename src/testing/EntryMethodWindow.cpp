@@ -46,12 +46,12 @@ EntryMethodWindow::EntryMethodWindow(QWidget* parent) : ScreenWindow(parent)
     setObjectName(QStringLiteral("frmSelectEntryMethod"));
     setWindowTitle(QStringLiteral("Entry Method"));
 
-    lblClientName = new QLabel(this);
-    lblClientName->setObjectName(QStringLiteral("lblClientName"));
-    lblClientName->hide();
+    m_lblClientName = new QLabel(this);
+    m_lblClientName->setObjectName(QStringLiteral("lblClientName"));
+    m_lblClientName->hide();
 
-    fraSelectMethod = new QGroupBox(QStringLiteral("Select Client Data Entry Method"));
-    fraSelectMethod->setObjectName(QStringLiteral("fraSelectMethod"));
+    m_fraSelectMethod = new QGroupBox(QStringLiteral("Select Client Data Entry Method"));
+    m_fraSelectMethod->setObjectName(QStringLiteral("fraSelectMethod"));
     m_choices = new MenuChoicePanel(
         {{QStringLiteral("Administer Test to Client"),
           QStringLiteral(
@@ -63,28 +63,28 @@ EntryMethodWindow::EntryMethodWindow(QWidget* parent) : ScreenWindow(parent)
           QStringLiteral("Optical Scanner Presentation. Scan completed answer sheet.")},
          {QStringLiteral("Cancel New Client Entry"),
           QStringLiteral("Cancel. Do not enter a new client. Return to Main Menu.")}},
-        fraSelectMethod);
+        m_fraSelectMethod);
     // This screen shows its choices' state with shapes behind the buttons.
     for (int i = 0; i < m_choices->count(); ++i)
         m_choices->panel(i)->setObjectName(QStringLiteral("shpMenuChoice_%1").arg(i));
-    auto* frameLayout = new QVBoxLayout(fraSelectMethod);
+    auto* frameLayout = new QVBoxLayout(m_fraSelectMethod);
     frameLayout->addWidget(m_choices);
     connect(m_choices, &MenuChoicePanel::chosen, this, &EntryMethodWindow::choose);
 
-    frBlank = new QFrame;
-    frBlank->setObjectName(QStringLiteral("frBlank"));
-    frBlank->setFrameShape(QFrame::StyledPanel);
+    m_frBlank = new QFrame;
+    m_frBlank->setObjectName(QStringLiteral("frBlank"));
+    m_frBlank->setFrameShape(QFrame::StyledPanel);
 
     auto* place = new QWidget(this);
     auto* stack = new QStackedLayout(place);
     stack->setStackingMode(QStackedLayout::StackAll);
-    stack->addWidget(frBlank);
-    stack->addWidget(fraSelectMethod);
-    stack->setCurrentWidget(fraSelectMethod);
+    stack->addWidget(m_frBlank);
+    stack->addWidget(m_fraSelectMethod);
+    stack->setCurrentWidget(m_fraSelectMethod);
 
     m_help = new HelpLine(this);
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(lblClientName, 0, Qt::AlignHCenter);
+    outer->addWidget(m_lblClientName, 0, Qt::AlignHCenter);
     outer->addWidget(place, 1);
     outer->addWidget(m_help);
     m_choices->setChoiceEnabled(2, true);
@@ -98,7 +98,7 @@ void EntryMethodWindow::clearShpButtonColor(int highest)
 
 void EntryMethodWindow::hideChoiceFrame()
 {
-    fraSelectMethod->hide();
+    m_fraSelectMethod->hide();
 }
 
 void EntryMethodWindow::setHelpText(const QString& text)
@@ -121,8 +121,8 @@ void EntryMethodWindow::showEvent(QShowEvent* event)
         const QString last = r.trimmed(Field::LastName);
         r.setValue(Field::FirstName, first);
         r.setValue(Field::LastName, last);
-        lblClientName->setText(first + QLatin1Char(' ') + last);
-        lblClientName->show();
+        m_lblClientName->setText(first + QLatin1Char(' ') + last);
+        m_lblClientName->show();
         m_choices->setCaption(3, QStringLiteral("Cancel. Do not enter a new client. Return to Main Menu."));
     }
     m_choices->focusChoice(0);

@@ -53,9 +53,9 @@ private:
     // Client information, then court history; true when both were confirmed.
     bool intakeConfirmed();
 
-    QGroupBox* fraSelectMethod = nullptr;
-    QFrame* frBlank = nullptr;
-    QLabel* lblClientName = nullptr;
+    QGroupBox* m_fraSelectMethod = nullptr;
+    QFrame* m_frBlank = nullptr;
+    QLabel* m_lblClientName = nullptr;
     MenuChoicePanel* m_choices = nullptr;
     HelpLine* m_help = nullptr;
     bool m_activated = false;
