@@ -61,49 +61,50 @@ ClientRecord namedClient(const QString& answers)
 class KeyReader
 {
 public:
-    explicit KeyReader(const QByteArray& bytes) : s(bytes.toStdString()) {}
-    bool ok = true;
+    explicit KeyReader(const QByteArray& bytes) : m_text(bytes.toStdString()) {}
+    bool ok() const { return m_ok; }
 
     std::string line()
     {
-        if (p >= s.size()) {
-            ok = false;
+        if (m_pos >= m_text.size()) {
+            m_ok = false;
             return {};
         }
-        size_t e = s.find_first_of("\r\n", p);
+        size_t e = m_text.find_first_of("\r\n", m_pos);
         if (e == std::string::npos)
-            e = s.size();
-        std::string l = s.substr(p, e - p);
-        p = e;
+            e = m_text.size();
+        std::string l = m_text.substr(m_pos, e - m_pos);
+        m_pos = e;
         eol();
         return l;
     }
     std::string value()
     {
-        while (p < s.size() && (s[p] == ' ' || s[p] == '\t'))
-            ++p;
-        if (p >= s.size()) {
-            ok = false;
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t'))
+            ++m_pos;
+        if (m_pos >= m_text.size()) {
+            m_ok = false;
             return {};
         }
         std::string v;
-        if (s[p] == '"') {
-            size_t e = s.find('"', p + 1);
-            v = s.substr(p + 1, e - p - 1);
-            p = e + 1;
-            while (p < s.size() && s[p] != ',' && s[p] != '\r' && s[p] != '\n')
-                ++p;
+        if (m_text[m_pos] == '"') {
+            size_t e = m_text.find('"', m_pos + 1);
+            v = m_text.substr(m_pos + 1, e - m_pos - 1);
+            m_pos = e + 1;
+            while (m_pos < m_text.size() && m_text[m_pos] != ',' && m_text[m_pos] != '\r' &&
+                   m_text[m_pos] != '\n')
+                ++m_pos;
         } else {
-            size_t e = s.find_first_of(",\r\n", p);
+            size_t e = m_text.find_first_of(",\r\n", m_pos);
             if (e == std::string::npos)
-                e = s.size();
-            v = s.substr(p, e - p);
+                e = m_text.size();
+            v = m_text.substr(m_pos, e - m_pos);
             while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
                 v.pop_back();
-            p = e;
+            m_pos = e;
         }
-        if (p < s.size() && s[p] == ',')
-            ++p;
+        if (m_pos < m_text.size() && m_text[m_pos] == ',')
+            ++m_pos;
         else
             eol();
         return v;
@@ -113,13 +114,14 @@ public:
 private:
     void eol()
     {
-        if (p < s.size() && s[p] == '\r')
-            ++p;
-        if (p < s.size() && s[p] == '\n')
-            ++p;
+        if (m_pos < m_text.size() && m_text[m_pos] == '\r')
+            ++m_pos;
+        if (m_pos < m_text.size() && m_text[m_pos] == '\n')
+            ++m_pos;
     }
-    std::string s;
-    size_t p = 0;
+    std::string m_text;
+    size_t m_pos = 0;
+    bool m_ok = true;
 };
 
 struct Key
@@ -173,7 +175,7 @@ Key readKey(const QString& folder)
     for (int s = 2; s <= 5; ++s)
         for (int b = 1; b <= 10; ++b)
             k.corr[s][b] = r.number();
-    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.ok());
     return k;
 }
 

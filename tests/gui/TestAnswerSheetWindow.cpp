@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(w->grid(0)->item(11, 2)->background().color(), QColor(0, 255, 0));
         QCOMPARE(w->model().currentItem(), 13);
         typeKeys("3"); // two choices only
-        QCOMPARE(fx.messages.beeps(), 1);
+        QCOMPARE(fx.messages().beeps(), 1);
         QCOMPARE(w->model().response(13), QLatin1Char('0'));
         QCOMPARE(w->model().currentItem(), 13);
         pressKey(Qt::Key_Left);
@@ -122,10 +122,10 @@ private slots:
         for (int i = 0; i < 39; ++i)
             pressKey(Qt::Key_Down);
         QCOMPARE(w->model().currentItem(), 124);
-        const int beeps = fx.messages.beeps();
+        const int beeps = fx.messages().beeps();
         typeKeys("4");
         QCOMPARE(w->model().response(124), QLatin1Char('4'));
-        QCOMPARE(fx.messages.beeps(), beeps + 1);
+        QCOMPARE(fx.messages().beeps(), beeps + 1);
         QCOMPARE(w->model().currentItem(), 124);
         QCOMPARE(cellText(*w, 1, 40, 4), QStringLiteral("X"));
         w->cancel();
@@ -137,7 +137,7 @@ private slots:
         newClientInSlot();
         auto w = open(false);
         pressKey(Qt::Key_Up);
-        QCOMPARE(fx.messages.beeps(), 1);
+        QCOMPARE(fx.messages().beeps(), 1);
         QCOMPARE(w->model().currentItem(), 1);
         w->cancel();
     }
@@ -221,9 +221,9 @@ private slots:
         auto w = open(false);
         typeKeys("1212");
         // Escape asks first; Yes throws the new client away.
-        fx.messages.answer(QMessageBox::Yes);
+        fx.messages().answer(QMessageBox::Yes);
         pressKey(Qt::Key_Escape);
-        QCOMPARE(fx.messages.last().text, QStringLiteral("Discard the information typed for this client?"));
+        QCOMPARE(fx.messages().last().text, QStringLiteral("Discard the information typed for this client?"));
         QVERIFY(!w->isVisible());
         QVERIFY(appState().clients().slot(2).isBlank());
         QCOMPARE(appState().clients().currentClient(), 1);
@@ -239,11 +239,11 @@ private slots:
         typeKeys("21");
         const QString folder = QFileInfo(fx.recordsFile()).absolutePath();
         QVERIFY(QDir().rename(folder, folder + "-away"));
-        fx.messages.answer(QMessageBox::Cancel);
+        fx.messages().answer(QMessageBox::Cancel);
         w->save();
         QVERIFY(QDir().rename(folder + "-away", folder));
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Disk Error"));
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Data Disk Error"));
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("Data disk not found!\n\nInsert data disk in drive A to continue."));
         QVERIFY(w->isVisible());
         QCOMPARE(appState().clients().recordCount(), 1);
@@ -268,10 +268,10 @@ private slots:
         // The trail's name is taken by a folder: no line can be appended.
         QVERIFY(QDir(fx.dataFolder()).mkdir(QStringLiteral("Audit.log")));
         w->save();
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Disk Error"));
-        QVERIFY2(fx.messages.last().text.startsWith(
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Data Disk Error"));
+        QVERIFY2(fx.messages().last().text.startsWith(
                      QStringLiteral("Error: The audit trail cannot be written, so nothing was stored.")),
-                 qPrintable(fx.messages.last().text));
+                 qPrintable(fx.messages().last().text));
         QVERIFY(w->isVisible());
         QCOMPARE(fx.recordsBytes(), before);
         QCOMPARE(appState().clients().recordCount(), 1);
@@ -298,7 +298,7 @@ private slots:
         pressKey(Qt::Key_Tab);
         typeKeys("5");
         QCOMPARE(w->model().response(21), QLatin1Char('0'));
-        QCOMPARE(fx.messages.beeps(), 1);
+        QCOMPARE(fx.messages().beeps(), 1);
         w->cancel();
     }
 };

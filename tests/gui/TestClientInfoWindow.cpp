@@ -112,13 +112,13 @@ private slots:
         pressKey(Qt::Key_Return);
         if (accepted) {
             QCOMPARE(focusName(), QStringLiteral("cmbGender"));
-            QCOMPARE(fx.messages.shown().size(), 0);
+            QCOMPARE(fx.messages().shown().size(), 0);
         } else {
             QCOMPARE(focusName(), QStringLiteral("mebDateOfBirth"));
-            QCOMPARE(fx.messages.last().text,
+            QCOMPARE(fx.messages().last().text,
                      QStringLiteral("Enter date of birth month, day, year as mm/dd/yyyy or "
                                     "N for Not Available. Press Enter to continue."));
-            QCOMPARE(fx.messages.last().icon, QMessageBox::Critical);
+            QCOMPARE(fx.messages().last().icon, QMessageBox::Critical);
         }
     }
 
@@ -151,7 +151,7 @@ private slots:
         auto w = open(false);
         focusAndType(*w, "mebDateOfBirth", typed);
         QCOMPARE(field<MaskedEdit>(*w, "mebDateOfBirth")->text(), shown);
-        QCOMPARE(fx.messages.beeps(), beeps);
+        QCOMPARE(fx.messages().beeps(), beeps);
         QCOMPARE(focusName(), QStringLiteral("mebDateOfBirth"));
     }
 
@@ -179,7 +179,7 @@ private slots:
         } else {
             QCOMPARE(focusName(), QStringLiteral("mebDL"));
             QCOMPARE(dl->text(), QStringLiteral("____-___-__-___-_"));
-            QVERIFY(fx.messages.last().text.startsWith("Driver's license # must follow this format"));
+            QVERIFY(fx.messages().last().text.startsWith("Driver's license # must follow this format"));
         }
     }
 
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(focusName(), accepted ? QStringLiteral("txtAge") : QStringLiteral("txtSSNLast4"));
         if (!accepted)
             QCOMPARE(
-                fx.messages.last().text,
+                fx.messages().last().text,
                 QStringLiteral("Social Security Number must be 4 numeric digits. Press Enter to continue."));
     }
 
@@ -220,9 +220,9 @@ private slots:
         // A key the list does not take empties the box and beeps.
         typeKeys("9");
         QCOMPARE(field<QComboBox>(*w, "cmbMarital")->currentText(), QString());
-        QCOMPARE(fx.messages.beeps(), 1);
+        QCOMPARE(fx.messages().beeps(), 1);
         pressKey(Qt::Key_Return);
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("Press down arrow key to select marital status. Press Enter "
                                 "to continue."));
     }
@@ -241,10 +241,10 @@ private slots:
         QCOMPARE(agency->currentText(), QStringLiteral("037-Target Agency"));
         typeKeys("0"); // a fourth digit is ignored
         QCOMPARE(agency->currentText(), QStringLiteral("037-Target Agency"));
-        QCOMPARE(fx.messages.shown().size(), 0);
+        QCOMPARE(fx.messages().shown().size(), 0);
         typeKeys("x");
-        QCOMPARE(fx.messages.beeps(), 1);
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().beeps(), 1);
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral(
                      "Type agency code or use arrow keys to select from list. Press Enter to continue."));
         // The buffer was emptied: the next digits start a new search.
@@ -298,7 +298,7 @@ private slots:
         auto w = open(false);
         focusAndType(*w, "txtFirstName", "Ann");
         w->informationOk();
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("Enter client's last name. Press Enter to continue."));
         QCOMPARE(focusName(), QStringLiteral("txtLastName"));
         QVERIFY(w->isVisible());
@@ -312,7 +312,7 @@ private slots:
         focusAndType(*w, "txtFirstName", QStringLiteral("Łucja"));
         pressKey(Qt::Key_Return);
         QCOMPARE(focusName(), QStringLiteral("txtFirstName"));
-        QVERIFY(fx.messages.last().text.contains(QStringLiteral("\"Ł\"")));
+        QVERIFY(fx.messages().last().text.contains(QStringLiteral("\"Ł\"")));
         // Accented letters of the code page are fine.
         field<QLineEdit>(*w, "txtFirstName")->selectAll();
         typeKeys(QStringLiteral("María"));
@@ -351,7 +351,7 @@ private slots:
         QTRY_COMPARE(focusName(), QStringLiteral("txtFirstName"));
         QCoreApplication::processEvents(); // a message put off until the focus has moved
         QStringList texts;
-        for (const ShownMessage& m : fx.messages.shown())
+        for (const ShownMessage& m : fx.messages().shown())
             texts << m.text;
         QCOMPARE(texts,
                  QStringList{QStringLiteral("The character \"Ł\" cannot be stored in the client records. "
@@ -390,8 +390,8 @@ private slots:
         pressKey(Qt::Key_Return);
         QCOMPARE(w->editCount(), 3);
         QVERIFY(w->fieldsLocked());
-        QTRY_COMPARE(fx.messages.last().title, QStringLiteral("Edit Limit Reached"));
-        QCOMPARE(fx.messages.last().text,
+        QTRY_COMPARE(fx.messages().last().title, QStringLiteral("Edit Limit Reached"));
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("This client's information has been edited\n3 times already. "
                                 "Further editing of this\ninformation is no longer "
                                 "permitted."));
@@ -413,11 +413,11 @@ private slots:
         IntakeFixture fx({makeClient("Ada", "Stone", "3")});
         const QByteArray before = fx.recordsBytes();
         auto w = open(true);
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Edit Limit Reached"));
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Edit Limit Reached"));
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("This client's information has been changed 3 times.\nNo "
                                 "further editing is permitted. Press Enter to continue."));
-        expectShownOverFullWindow(fx.messages.last(), *w);
+        expectShownOverFullWindow(fx.messages().last(), *w);
         QVERIFY(w->fieldsLocked());
         QCOMPARE(w->findChild<QLabel*>("MsgPanel")->text(),
                  QStringLiteral("No further editing permitted. Press Enter to save and continue."));
@@ -432,10 +432,11 @@ private slots:
         IntakeFixture fx({makeClient("XQWZ", "PLMK", "0", "1")});
         const QByteArray before = fx.recordsBytes();
         auto w = open(true);
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Name Deleted"));
-        expectShownOverFullWindow(fx.messages.last(), *w);
-        QCOMPARE(fx.messages.last().text, QStringLiteral("This client's name has been deleted.\nEditing this "
-                                                         "information is no longer permitted."));
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Name Deleted"));
+        expectShownOverFullWindow(fx.messages().last(), *w);
+        QCOMPARE(fx.messages().last().text,
+                 QStringLiteral("This client's name has been deleted.\nEditing this "
+                                "information is no longer permitted."));
         QVERIFY(w->fieldsLocked());
         QVERIFY(!field<QWidget>(*w, "txtFirstName")->isEnabled());
         QVERIFY(!field<QWidget>(*w, "cmbAgency")->isEnabled());

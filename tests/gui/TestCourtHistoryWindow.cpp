@@ -86,9 +86,9 @@ private slots:
             QCOMPARE(textOf(*w, "txtBAC"), kept);
         } else {
             QCOMPARE(focusName(), QStringLiteral("txtBAC"));
-            QCOMPARE(fx.messages.last().title, QStringLiteral("Data Entry Error"));
+            QCOMPARE(fx.messages().last().title, QStringLiteral("Data Entry Error"));
             QVERIFY(
-                fx.messages.last().text.startsWith("Enter a number between 0 and 1 including the decimal"));
+                fx.messages().last().text.startsWith("Enter a number between 0 and 1 including the decimal"));
         }
     }
 
@@ -113,8 +113,8 @@ private slots:
         pressKey(Qt::Key_Return);
         QCOMPARE(focusName(), accepted ? QStringLiteral("cmbAccident") : QStringLiteral("mebDUIDATE"));
         if (!accepted) {
-            QCOMPARE(fx.messages.last().title, QStringLiteral("Veltrana"));
-            QVERIFY(fx.messages.last().text.startsWith("Enter date of arrest month, day, year"));
+            QCOMPARE(fx.messages().last().title, QStringLiteral("Veltrana"));
+            QVERIFY(fx.messages().last().text.startsWith("Enter date of arrest month, day, year"));
         }
     }
 
@@ -143,10 +143,10 @@ private slots:
         pressKey(Qt::Key_Return);
         QCOMPARE(focusName(), accepted ? QStringLiteral("txtALCArrests") : QStringLiteral("txtLifetimeDUI"));
         if (!accepted) {
-            QCOMPARE(fx.messages.last().text,
+            QCOMPARE(fx.messages().last().text,
                      QStringLiteral("Type a number from 0 to 99 or N for Not Available. "
                                     "Press Enter to continue."));
-            QCOMPARE(fx.messages.beeps(), 1);
+            QCOMPARE(fx.messages().beeps(), 1);
         }
     }
 
@@ -156,7 +156,7 @@ private slots:
         auto w = open(false);
         focusAndType(*w, "txtPast5DRG", "123");
         QCOMPARE(textOf(*w, "txtPast5DRG"), QStringLiteral("12"));
-        QCOMPARE(fx.messages.beeps(), 1);
+        QCOMPARE(fx.messages().beeps(), 1);
         // With both digits selected the next digit replaces them.
         qobject_cast<QLineEdit*>(w->findChild<QWidget*>("txtPast5DRG"))->selectAll();
         typeKeys("4");
@@ -178,7 +178,7 @@ private slots:
         auto w = open(false);
         focusAndType(*w, "cmbReduced", "3");
         QCOMPARE(textOf(*w, "cmbReduced"), QString());
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("Type 1 for Yes, 2 for No or N for Not Available, then press Enter."));
         QTRY_COMPARE(focusName(), QStringLiteral("cmbReduced"));
         typeKeys("2");

@@ -20,10 +20,10 @@ private slots:
     void confirmationWordForWord()
     {
         SupervisorFixture fx({supervisorClient("Al", "Bay")});
-        fx.messages.answer(QMessageBox::No);
+        fx.messages().answer(QMessageBox::No);
         deleteClientNames(nullptr, appState());
-        QCOMPARE(fx.messages.shown().size(), 1);
-        const ShownMessage warning = fx.messages.last();
+        QCOMPARE(fx.messages().shown().size(), 1);
+        const ShownMessage warning = fx.messages().last();
         QCOMPARE(warning.title, QStringLiteral("WARNING!"));
         QCOMPARE(warning.icon, QMessageBox::Critical);
         QCOMPARE(warning.buttons, QMessageBox::Yes | QMessageBox::No);
@@ -40,10 +40,10 @@ private slots:
         SupervisorFixture fx({supervisorClient("Al", "Bay"), supervisorClient("Cy", "Dunn")});
         const QByteArray before = fx.recordsBytes();
         appState().listRefresh = false;
-        fx.messages.answer(QMessageBox::No);
+        fx.messages().answer(QMessageBox::No);
         QVERIFY(!deleteClientNames(nullptr, appState()));
         QCOMPARE(fx.recordsBytes(), before);
-        QCOMPARE(fx.messages.shown().size(), 1);
+        QCOMPARE(fx.messages().shown().size(), 1);
         QVERIFY(!appState().namesDeleted);
         QVERIFY(!appState().listRefresh);
         QCOMPARE(appState().clients().slot(1).trimmed(Field::FirstName), QStringLiteral("Al"));
@@ -61,11 +61,11 @@ private slots:
         const QByteArray before = fx.recordsBytes();
         appState().listRefresh = false;
 
-        fx.messages.answer(QMessageBox::Yes);
+        fx.messages().answer(QMessageBox::Yes);
         QVERIFY(deleteClientNames(nullptr, appState()));
-        QCOMPARE(fx.messages.shown().size(), 2);
-        QCOMPARE(fx.messages.last().text, QStringLiteral("Process complete. Press Enter to continue."));
-        QCOMPARE(fx.messages.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(fx.messages().shown().size(), 2);
+        QCOMPARE(fx.messages().last().text, QStringLiteral("Process complete. Press Enter to continue."));
+        QCOMPARE(fx.messages().last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(appState().listRefresh);
         QVERIFY(appState().namesDeleted);
 
@@ -87,7 +87,7 @@ private slots:
 
         // A second run changes nothing: no name is scrambled twice.
         const QByteArray once = fx.recordsBytes();
-        fx.messages.answer(QMessageBox::Yes);
+        fx.messages().answer(QMessageBox::Yes);
         QVERIFY(deleteClientNames(nullptr, appState()));
         QCOMPARE(fx.recordsBytes(), once);
         QCOMPARE(auditEvents(fx.dataFolder()).size(), 1);
@@ -103,12 +103,12 @@ private slots:
                                     QStringLiteral(".Data501.TAV.31337.1.tmp")};
         for (const QString& name : leftovers)
             QVERIFY(writeAll(folder + QLatin1Char('/') + name, fx.recordsBytes()));
-        fx.messages.answer(QMessageBox::Yes);
+        fx.messages().answer(QMessageBox::Yes);
         QVERIFY(deleteClientNames(nullptr, appState()));
         for (const QString& name : leftovers)
             QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + name), qPrintable(name));
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Delete Names"));
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Delete Names"));
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("2 leftover temporary copies of the client records (left by an interrupted "
                                 "write) were removed.\n\nProcess complete. Press Enter to continue."));
         QVERIFY(!fx.recordsBytes().contains("Dunn"));
@@ -120,12 +120,12 @@ private slots:
         // The records file turns into a folder: nothing can be stored.
         QFile::remove(fx.recordsFile());
         QVERIFY(QDir().mkdir(fx.recordsFile()));
-        fx.messages.answer(QMessageBox::Yes);
+        fx.messages().answer(QMessageBox::Yes);
         QVERIFY(!deleteClientNames(nullptr, appState()));
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Delete Names"));
-        QCOMPARE(fx.messages.last().icon, QMessageBox::Critical);
-        QVERIFY2(!fx.messages.last().text.contains(QStringLiteral("Process complete")),
-                 qPrintable(fx.messages.last().text));
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Delete Names"));
+        QCOMPARE(fx.messages().last().icon, QMessageBox::Critical);
+        QVERIFY2(!fx.messages().last().text.contains(QStringLiteral("Process complete")),
+                 qPrintable(fx.messages().last().text));
         QCOMPARE(appState().clients().slot(1).trimmed(Field::FirstName), QStringLiteral("Al"));
         QCOMPARE(auditEvents(fx.dataFolder()),
                  (QStringList{QStringLiteral("names deleted | 1 | 1 clients"),
@@ -137,12 +137,12 @@ private slots:
         SupervisorFixture fx({supervisorClient("Al", "Bay")});
         const QByteArray before = fx.recordsBytes();
         QVERIFY(QDir(fx.dataFolder()).mkdir(QStringLiteral("Audit.log")));
-        fx.messages.answer(QMessageBox::Yes);
+        fx.messages().answer(QMessageBox::Yes);
         QVERIFY(!deleteClientNames(nullptr, appState()));
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Disk Error"));
-        QVERIFY2(fx.messages.last().text.startsWith(
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Data Disk Error"));
+        QVERIFY2(fx.messages().last().text.startsWith(
                      QStringLiteral("The audit trail cannot be written, so nothing was stored.")),
-                 qPrintable(fx.messages.last().text));
+                 qPrintable(fx.messages().last().text));
         QCOMPARE(fx.recordsBytes(), before);
         QVERIFY(!appState().namesDeleted);
     }

@@ -104,13 +104,13 @@ private slots:
         QVERIFY(!field.isEmpty());
         const ClientRecord slotBefore = appState().clients().slot(2);
 
-        fx.messages.answer(QMessageBox::No);
+        fx.messages().answer(QMessageBox::No);
         if (closeBox)
             QVERIFY(!w->close());
         else
             pressKey(Qt::Key_Escape);
 
-        const ShownMessage asked = fx.messages.last();
+        const ShownMessage asked = fx.messages().last();
         QCOMPARE(asked.text, kPrompt);
         QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(asked.defaultButton, QMessageBox::No);
@@ -138,9 +138,9 @@ private slots:
         auto w = openScreen(screen, false);
         typeSomething(screen);
         appState().continueFlag = true;
-        fx.messages.answer(QMessageBox::Yes);
+        fx.messages().answer(QMessageBox::Yes);
         pressKey(Qt::Key_Escape);
-        QCOMPARE(fx.messages.last().text, kPrompt);
+        QCOMPARE(fx.messages().last().text, kPrompt);
         QVERIFY(!w->isVisible());
         QVERIFY(!appState().continueFlag || screen == Screen::AnswerSheet);
         // The new client is given up: the slot is blank, nothing stored.
@@ -168,7 +168,7 @@ private slots:
         // The close box (Escape on a menu choice is the menu's own key).
         QVERIFY(w->close());
         QVERIFY(!w->isVisible());
-        QCOMPARE(promptsShown(fx.messages), 0);
+        QCOMPARE(promptsShown(fx.messages()), 0);
         QCOMPARE(fx.recordsBytes(), before);
     }
 
@@ -179,7 +179,7 @@ private slots:
         typeSomething(Screen::CourtHistory);
         static_cast<CourtHistoryWindow*>(w.get())->cancelInput();
         QVERIFY(!w->isVisible());
-        QCOMPARE(promptsShown(fx.messages), 0);
+        QCOMPARE(promptsShown(fx.messages()), 0);
         QVERIFY(appState().clients().slot(2).isBlank());
     }
 };

@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(help->text(), QStringLiteral("Cancel. Do not enter a new client. Return to Main Menu."));
         pressKey(Qt::Key_Return);
         QVERIFY(!w->isVisible());
-        QVERIFY(fx.messages.dialogsRun().isEmpty());
+        QVERIFY(fx.messages().dialogsRun().isEmpty());
     }
 
     void scannerReturnsAtOnce()
@@ -105,7 +105,7 @@ private slots:
         auto w = open();
         choose(*w, 2);
         QVERIFY(!w->isVisible());
-        QVERIFY(fx.messages.dialogsRun().isEmpty());
+        QVERIFY(fx.messages().dialogsRun().isEmpty());
     }
 
     void answerSheetRoadAddsTheClient()
@@ -115,16 +115,16 @@ private slots:
         QString typed;
         for (int id = 1; id <= kItemCount; ++id)
             typed += QString::number(id <= 84 ? 1 + id % 2 : id % 5);
-        fx.messages.onDialog("frmClientInfo", confirmClientInfo);
-        fx.messages.onDialog("frmCourtHistory", confirmCourtHistory);
-        fx.messages.onDialog("frmNewEntry", [typed](QDialog& d) {
+        fx.messages().onDialog("frmClientInfo", confirmClientInfo);
+        fx.messages().onDialog("frmCourtHistory", confirmCourtHistory);
+        fx.messages().onDialog("frmNewEntry", [typed](QDialog& d) {
             typeKeys(typed);
             qobject_cast<AnswerSheetWindow*>(&d)->save();
         });
         auto w = open();
         choose(*w, 1);
         QVERIFY(!w->isVisible());
-        QCOMPARE(fx.messages.pendingDialogs(), 0);
+        QCOMPARE(fx.messages().pendingDialogs(), 0);
         QCOMPARE(appState().clients().recordCount(), 2);
         const QByteArray after = fx.recordsBytes();
         QCOMPARE(after.left(kRecordLength), before);
@@ -152,23 +152,23 @@ private slots:
         QFETCH(int, cancelAt);
         IntakeFixture fx({makeClient("Ada", "Stone"), makeClient("Bo", "Reyes")});
         const QByteArray before = fx.recordsBytes();
-        fx.messages.onDialog("frmClientInfo", cancelAt == 0 ? cancelWindow : confirmClientInfo);
+        fx.messages().onDialog("frmClientInfo", cancelAt == 0 ? cancelWindow : confirmClientInfo);
         if (cancelAt >= 1)
-            fx.messages.onDialog("frmCourtHistory", cancelAt == 1 ? cancelWindow : confirmCourtHistory);
+            fx.messages().onDialog("frmCourtHistory", cancelAt == 1 ? cancelWindow : confirmCourtHistory);
         if (cancelAt >= 2)
-            fx.messages.onDialog("frmNewEntry", [](QDialog& d) {
+            fx.messages().onDialog("frmNewEntry", [](QDialog& d) {
                 typeKeys("1221");
                 cancelWindow(d);
             });
         // Escape on a screen after client information asks before the typed
         // client is thrown away.
         if (cancelAt >= 1)
-            fx.messages.answer(QMessageBox::Yes);
+            fx.messages().answer(QMessageBox::Yes);
         auto w = open();
         choose(*w, 1);
         QVERIFY(!w->isVisible());
-        QCOMPARE(fx.messages.pendingDialogs(), 0);
-        QCOMPARE(fx.messages.pendingAnswers(), 0);
+        QCOMPARE(fx.messages().pendingDialogs(), 0);
+        QCOMPARE(fx.messages().pendingAnswers(), 0);
         QCOMPARE(fx.recordsBytes(), before);
         QCOMPARE(appState().clients().recordCount(), 2);
         QVERIFY(appState().clients().slot(3).isBlank());
@@ -179,12 +179,12 @@ private slots:
         IntakeFixture fx({makeClient("Ada", "Stone")});
         const QByteArray before = fx.recordsBytes();
         EntryMethodWindow::setOnScreenTestRoad({});
-        fx.messages.onDialog("frmClientInfo", confirmClientInfo);
-        fx.messages.onDialog("frmCourtHistory", confirmCourtHistory);
+        fx.messages().onDialog("frmClientInfo", confirmClientInfo);
+        fx.messages().onDialog("frmCourtHistory", confirmCourtHistory);
         auto w = open();
         choose(*w, 0);
         QVERIFY(!w->isVisible());
-        QVERIFY(fx.messages.last().text.startsWith("The on-screen test is not available."));
+        QVERIFY(fx.messages().last().text.startsWith("The on-screen test is not available."));
         QVERIFY(appState().clients().slot(2).isBlank());
         QCOMPARE(fx.recordsBytes(), before);
     }
@@ -198,8 +198,8 @@ private slots:
             QCOMPARE(appState().clients().slot(1).trimmed(Field::FirstName), QStringLiteral("Cy"));
             w.hideChoiceFrame();
         });
-        fx.messages.onDialog("frmClientInfo", confirmClientInfo);
-        fx.messages.onDialog("frmCourtHistory", confirmCourtHistory);
+        fx.messages().onDialog("frmClientInfo", confirmClientInfo);
+        fx.messages().onDialog("frmCourtHistory", confirmCourtHistory);
         auto w = open();
         choose(*w, 0);
         EntryMethodWindow::setOnScreenTestRoad({});

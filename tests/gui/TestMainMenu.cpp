@@ -31,9 +31,12 @@ class UrlCatcher : public QObject
 {
     Q_OBJECT
 public:
-    QList<QUrl> urls;
+    QList<QUrl> urls() const { return m_urls; }
 public slots:
-    void open(const QUrl& url) { urls << url; }
+    void open(const QUrl& url) { m_urls << url; }
+
+private:
+    QList<QUrl> m_urls;
 };
 
 class TestMainMenu : public QObject
@@ -97,7 +100,7 @@ private:
         });
         m_window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        return catcher.urls;
+        return catcher.urls();
     }
 
 private slots:

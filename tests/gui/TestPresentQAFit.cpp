@@ -61,7 +61,7 @@ private slots:
         int checked = 0;
         for (int guard = 0; guard < 400 && window.isVisible(); ++guard) {
             if (window.instructionsShowing()) {
-                press(Qt::Key_Return);
+                pressKey(Qt::Key_Return);
                 continue;
             }
             const int item = window.currentItem();
@@ -87,8 +87,8 @@ private slots:
             QVERIFY2(help->geometry().bottom() < window.height(),
                      qPrintable(QStringLiteral("item %1: the help line is off the window").arg(item)));
             ++checked;
-            press(Qt::Key_Down);
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
         }
         QCOMPARE(checked, 124);
     }

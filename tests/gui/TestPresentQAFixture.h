@@ -5,6 +5,7 @@
 // to play.
 #pragma once
 
+#include "Keyboard.h"
 #include "TestSupport.h"
 #include "records/ClientTable.h"
 #include "records/ItemBank.h"
@@ -226,21 +227,5 @@ struct OnScreenFixture
 
     QByteArray fileNow() const { return readAll(appState().recordsFilePath()); }
 };
-
-// Sends a key to whatever has the focus, as a person at the keyboard would.
-inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = QApplication::focusWidget();
-    if (!target)
-        target = QApplication::activeWindow();
-    QVERIFY2(target, "no widget to type into");
-    QTest::keyClick(target, key, modifiers);
-}
-
-inline QString focusName()
-{
-    QWidget* w = QApplication::focusWidget();
-    return w ? w->objectName() : QString();
-}
 
 } // namespace veltrana::test

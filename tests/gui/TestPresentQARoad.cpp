@@ -31,10 +31,10 @@ bool takeTestWithFirstAnswers(QDialog& dialog)
     auto& test = static_cast<PresentQAWindow&>(dialog);
     for (int guard = 0; guard < 1000 && test.isVisible(); ++guard) {
         if (test.instructionsShowing()) {
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         } else {
-            press(Qt::Key_Down);
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
         }
     }
     return !test.isVisible();
@@ -45,8 +45,8 @@ void typeSecretCode(QDialog& dialog, const QString& code)
     waitActive(dialog);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Secret Code"));
     QTest::keyClicks(QApplication::focusWidget(), code);
-    press(Qt::Key_Return); // to "Information OK"
-    press(Qt::Key_Return);
+    pressKey(Qt::Key_Return); // to "Information OK"
+    pressKey(Qt::Key_Return);
 }
 
 // Types `code` into the new-code prompt and confirms it.
@@ -55,8 +55,8 @@ void typeNewCode(QDialog& dialog, const QString& code)
     waitActive(dialog);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Secret Code"));
     QTest::keyClicks(QApplication::focusWidget(), code);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
 }
 
 void removeSecretCode()
@@ -92,7 +92,7 @@ private slots:
         messages.onDialog(QStringLiteral("frmPresentQA"), [&](QDialog& dialog) {
             waitActive(dialog);
             language = static_cast<PresentQAWindow&>(dialog).language();
-            press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+            pressKey(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
         EntryMethodWindow entry;
         runOnScreenTestRoad(entry);
@@ -117,8 +117,8 @@ private slots:
         bool closed = false;
         messages.onDialog(QStringLiteral("frmSelectLanguage"), [&](QDialog& dialog) {
             waitActive(dialog);
-            press(Qt::Key_Down);
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
         });
         messages.onDialog(QStringLiteral("frmPresentQA"), [&](QDialog& dialog) {
             waitActive(dialog);
@@ -130,7 +130,7 @@ private slots:
                           [](QDialog& d) { typeSecretCode(d, QStringLiteral("x")); });
         messages.onDialog(QStringLiteral("frmMyInputBox"), [](QDialog& d) {
             waitActive(d);
-            press(Qt::Key_Escape);
+            pressKey(Qt::Key_Escape);
         });
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode.toLower()); });
@@ -176,9 +176,9 @@ private slots:
         ScopedMessageService scope(messages);
         messages.onDialog(QStringLiteral("frmSelectLanguage"), [](QDialog& dialog) {
             waitActive(dialog);
-            press(Qt::Key_Down);
-            press(Qt::Key_Down);
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
         });
         EntryMethodWindow entry;
         runOnScreenTestRoad(entry);
@@ -215,7 +215,7 @@ private slots:
         messages.onDialog(QStringLiteral("frmMyInputBox"), [](QDialog& d) {
             waitActive(d);
             QCOMPARE(d.windowTitle(), QStringLiteral("Set Secret Code"));
-            press(Qt::Key_Escape);
+            pressKey(Qt::Key_Escape);
         });
         EntryMethodWindow entry;
         runOnScreenTestRoad(entry);
@@ -239,9 +239,9 @@ private slots:
         // The language choice is cancelled: the road has started.
         messages.onDialog(QStringLiteral("frmSelectLanguage"), [](QDialog& dialog) {
             waitActive(dialog);
-            press(Qt::Key_Down);
-            press(Qt::Key_Down);
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
         });
         EntryMethodWindow entry;
         runOnScreenTestRoad(entry);
@@ -258,7 +258,7 @@ private slots:
         ScopedMessageService scope(messages);
         messages.onDialog(QStringLiteral("frmSelectLanguage"), [](QDialog& dialog) {
             waitActive(dialog);
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         });
         bool closed = false;
         messages.onDialog(QStringLiteral("frmPresentQA"), [&](QDialog& dialog) {

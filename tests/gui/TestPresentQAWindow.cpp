@@ -31,17 +31,21 @@ QString plain(const QString& text)
 class DiskMessages : public ScriptedMessageService
 {
 public:
-    std::function<void(int count)> onShow;
+    // Called after each box with the number of boxes shown so far.
+    void setOnShow(std::function<void(int count)> onShow) { m_onShow = std::move(onShow); }
 
     QMessageBox::StandardButton show(QWidget* parent, const QString& title, const QString& text,
                                      QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton defaultButton) override
     {
         const auto answer = ScriptedMessageService::show(parent, title, text, icon, buttons, defaultButton);
-        if (onShow)
-            onShow(int(shown().size()));
+        if (m_onShow)
+            m_onShow(int(shown().size()));
         return answer;
     }
+
+private:
+    std::function<void(int count)> m_onShow;
 };
 
 } // namespace
@@ -93,9 +97,9 @@ private:
     void passFirstInstructions()
     {
         QVERIFY(window().instructionsShowing());
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QVERIFY(window().instructionsShowing());
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QVERIFY(!window().instructionsShowing());
         QCOMPARE(window().currentItem(), 1);
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
@@ -107,9 +111,9 @@ private:
     {
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
         for (int i = 0; i < position; ++i)
-            press(Qt::Key_Down);
+            pressKey(Qt::Key_Down);
         QVERIFY(focusName().startsWith(QStringLiteral("cmdMenuChoice_")));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
     }
 
     // Answers every item with the first choice until `item` is on screen,
@@ -118,7 +122,7 @@ private:
     {
         while (window().isVisible() && (window().instructionsShowing() || window().currentItem() < item)) {
             if (window().instructionsShowing())
-                press(Qt::Key_Return);
+                pressKey(Qt::Key_Return);
             else
                 answer(1);
             if (QTest::currentTestFailed())
@@ -150,18 +154,18 @@ private slots:
         QCOMPARE(sounds().requested, QStringList{QStringLiteral("English/Inst0.wav")});
 
         // Keys other than Enter and Tab leave the instructions where they are.
-        press(Qt::Key_A);
-        press(Qt::Key_F10);
+        pressKey(Qt::Key_A);
+        pressKey(Qt::Key_F10);
         QVERIFY(window().instructionsShowing());
         QCOMPARE(instructions(), plain(instructionText(0)));
 
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QCOMPARE(instructions(), plain(instructionText(1)));
         QVERIFY(instructions().startsWith(QStringLiteral("Section 1")));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/Inst1.wav"));
 
         sounds().clear();
-        press(Qt::Key_Tab); // Tab leaves an instruction screen as Enter does
+        pressKey(Qt::Key_Tab); // Tab leaves an instruction screen as Enter does
         QVERIFY(!window().instructionsShowing());
         QVERIFY(child<QGroupBox>(QStringLiteral("fraQuestions"))->isVisible());
         QCOMPARE(child<QGroupBox>(QStringLiteral("fraQuestions"))->title(), QStringLiteral("Question"));
@@ -186,13 +190,13 @@ private slots:
         QCOMPARE(box->palette().color(QPalette::Text), QColor(0, 0, 0));
 
         // Typing does not edit the question, and Up stays on it.
-        press(Qt::Key_X);
-        press(Qt::Key_Up);
+        pressKey(Qt::Key_X);
+        pressKey(Qt::Key_Up);
         QCOMPARE(question(), QStringLiteral("1. Statement number 1."));
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
 
         sounds().clear();
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
         QCOMPARE(box->palette().color(QPalette::Base), QColor(0, 0, 255));
         QCOMPARE(box->palette().color(QPalette::Text), QColor(255, 255, 255));
@@ -206,7 +210,7 @@ private slots:
         // A lower-case short name "t" stands for True.wav.
         QCOMPARE(sounds().requested, QStringList{QStringLiteral("English/True.wav")});
 
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_1"));
         QVERIFY(!choiceText(0)->font().bold());
         QVERIFY(choiceText(1)->font().bold());
@@ -215,33 +219,33 @@ private slots:
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/False.wav"));
 
         // Past the last choice the question is highlighted and heard again.
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/Q1.wav"));
 
         // Up from the first choice goes back to the question.
-        press(Qt::Key_Down);
-        press(Qt::Key_Up);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Up);
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/Q1.wav"));
 
         // Tab walks the choices and comes back to the question, which replays.
-        press(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
-        press(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_1"));
         sounds().clear();
-        press(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
         QCOMPARE(sounds().requested, QStringList{QStringLiteral("English/Q1.wav")});
 
         // Letters do not press a choice; Enter does.
-        press(Qt::Key_Down);
-        press(Qt::Key_Down);
-        press(Qt::Key_Y);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Y);
         QCOMPARE(window().currentItem(), 1);
         sounds().clear();
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QCOMPARE(window().walk()->response(1), 2);
         QCOMPARE(window().currentItem(), 2);
         QCOMPARE(question(), QStringLiteral("2. Statement number 2."));
@@ -272,11 +276,11 @@ private slots:
         }
         QCOMPARE(choiceText(2)->text(), QStringLiteral("Not sure"));
         // Down from the third choice reaches the question, not a hidden one.
-        press(Qt::Key_Down);
-        press(Qt::Key_Down);
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_2"));
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
 
         answer(1);
@@ -285,11 +289,11 @@ private slots:
             QVERIFY(choiceButton(i)->isVisible());
         sounds().clear();
         for (int i = 0; i < 5; ++i)
-            press(Qt::Key_Down);
+            pressKey(Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_4"));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/C5.wav"));
 
-        press(Qt::Key_Return); // choice 5 of item 6
+        pressKey(Qt::Key_Return); // choice 5 of item 6
         QCOMPARE(window().walk()->response(kFiveChoiceItem), 5);
         QCOMPARE(window().currentItem(), kGapChoiceItem);
         // ANSWER3 NULL and ANSWER4 empty hide choices 3 and 4; ANSWER5 shows 5.
@@ -299,14 +303,14 @@ private slots:
         QVERIFY(!choiceButton(3)->isVisible());
         QVERIFY(choiceButton(4)->isVisible());
         QCOMPARE(choiceText(4)->text(), QStringLiteral("Fifth answer"));
-        press(Qt::Key_Down);
-        press(Qt::Key_Down);
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_4"));
-        press(Qt::Key_Up);
+        pressKey(Qt::Key_Up);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_1"));
-        press(Qt::Key_Down);
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
         QCOMPARE(window().walk()->response(kGapChoiceItem), 5);
     }
 
@@ -324,10 +328,10 @@ private slots:
         passFirstInstructions();
         advanceTo(84);
         m_messages->clearRecord();
-        press(Qt::Key_Down);
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         sounds().clear();
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QCOMPARE(m_messages->shown().size(), 1);
         QCOMPARE(m_messages->last().title, QStringLiteral("Presentation Note"));
         QCOMPARE(m_messages->last().text,
@@ -347,18 +351,18 @@ private slots:
         QCOMPARE(sounds().requested.join(QLatin1Char(',')), QStringLiteral("English/Inst2.wav"));
 
         // F10 does nothing while instructions are showing.
-        press(Qt::Key_F10);
+        pressKey(Qt::Key_F10);
         QVERIFY(window().instructionsShowing());
         QCOMPARE(window().currentItem(), 85);
 
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QCOMPARE(question(), QStringLiteral("85. Statement number 85."));
         QCOMPARE(choiceText(3)->text(), QStringLiteral("Answer 4"));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/Q85.wav"));
 
         // Back to item 84 without instruction screens; the earlier answer stays.
         sounds().clear();
-        press(Qt::Key_F10);
+        pressKey(Qt::Key_F10);
         QVERIFY(!window().instructionsShowing());
         QCOMPARE(window().currentItem(), 84);
         QCOMPARE(question(), QStringLiteral("84. Statement number 84."));
@@ -381,7 +385,7 @@ private slots:
         QCOMPARE(instructions(), plain(instructionText(2)));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/Inst2.wav"));
 
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         advanceTo(106);
         m_messages->clearRecord();
         answer(4);
@@ -400,24 +404,24 @@ private slots:
     {
         open(QStringLiteral("English"));
         passFirstInstructions();
-        press(Qt::Key_5); // item 1 has two choices
+        pressKey(Qt::Key_5); // item 1 has two choices
         QCOMPARE(window().currentItem(), 1);
         QCOMPARE(window().walk()->response(1), 0);
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
-        press(Qt::Key_2);
+        pressKey(Qt::Key_2);
         QCOMPARE(window().walk()->response(1), 2);
         QCOMPARE(window().currentItem(), 2);
         QCOMPARE(focusName(), QStringLiteral("txtQuestion"));
         advanceTo(kFiveChoiceItem);
-        press(Qt::Key_Down); // on choice 1, the digit still names its choice
+        pressKey(Qt::Key_Down); // on choice 1, the digit still names its choice
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
-        press(Qt::Key_5);
+        pressKey(Qt::Key_5);
         QCOMPARE(window().walk()->response(kFiveChoiceItem), 5);
         QCOMPARE(window().currentItem(), kFiveChoiceItem + 1);
         advanceTo(85);
-        press(Qt::Key_Return); // the section 2 instructions
+        pressKey(Qt::Key_Return); // the section 2 instructions
         QCOMPARE(window().currentItem(), 85);
-        press(Qt::Key_4);
+        pressKey(Qt::Key_4);
         QCOMPARE(window().walk()->response(85), 4);
         // The arrows and Enter keep their work.
         answer(3);
@@ -428,14 +432,14 @@ private slots:
     {
         open(QStringLiteral("English"));
         passFirstInstructions();
-        press(Qt::Key_F10);
+        pressKey(Qt::Key_F10);
         QCOMPARE(m_messages->beeps(), 1);
         QCOMPARE(window().currentItem(), 1);
         answer(1);
-        press(Qt::Key_F10);
+        pressKey(Qt::Key_F10);
         QCOMPARE(window().currentItem(), 1);
         QCOMPARE(m_messages->beeps(), 1);
-        press(Qt::Key_F10);
+        pressKey(Qt::Key_F10);
         QCOMPARE(m_messages->beeps(), 2);
     }
 
@@ -449,7 +453,7 @@ private slots:
         QSignalSpy finished(&window(), &QDialog::finished);
         while (window().isVisible()) {
             if (window().instructionsShowing()) {
-                press(Qt::Key_Return);
+                pressKey(Qt::Key_Return);
                 continue;
             }
             const int item = window().currentItem();
@@ -501,9 +505,9 @@ private slots:
         answer(1); // item 11
         // Back to 10, then to 9, then forward again answering 9 and 10 only:
         // item 11 keeps its answer, nothing after it was answered.
-        press(Qt::Key_F10);
+        pressKey(Qt::Key_F10);
         QCOMPARE(window().currentItem(), 11);
-        press(Qt::Key_F10);
+        pressKey(Qt::Key_F10);
         QCOMPARE(window().currentItem(), 10);
         const QString answers = window().walk()->answerString();
         QCOMPARE(answers.at(9), QLatin1Char('3'));
@@ -532,7 +536,7 @@ private slots:
         }
         QCOMPARE(window().instructionsShowing(), onInstructions);
         QSignalSpy finished(&window(), &QDialog::finished);
-        press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+        pressKey(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         QCOMPARE(finished.size(), 1);
         QVERIFY(!window().isVisible());
         QCOMPARE(window().result(), int(QDialog::Rejected));
@@ -548,7 +552,7 @@ private slots:
     {
         open(QStringLiteral("English"));
         passFirstInstructions();
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
         QVERIFY(window().isVisible());
         QVERIFY(!window().close());
         QVERIFY(window().isVisible());
@@ -563,10 +567,10 @@ private slots:
         QVERIFY(instructions().startsWith(QStringLiteral("Instrucciones")));
         QCOMPARE(helpText(), QStringLiteral("Oprima la tecla «Enter» para seguir."));
         QCOMPARE(sounds().requested, QStringList{QStringLiteral("Spanish/Inst0.wav")});
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QCOMPARE(instructions(), plain(instructionText(1)));
         QVERIFY(instructions().endsWith(QStringLiteral("Oprima la tecla «Enter» para comenzar.")));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QCOMPARE(child<QGroupBox>(QStringLiteral("fraQuestions"))->title(), QStringLiteral("Question"));
         QCOMPARE(child<QGroupBox>(QStringLiteral("fraAnswer"))->title(), QStringLiteral("Choose Answer"));
         QCOMPARE(question(), QStringLiteral("1. Afirmación número 1."));
@@ -574,12 +578,12 @@ private slots:
                  QStringLiteral("Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su "
                                 "respuesta. Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver "
                                 "la pregunta anterior."));
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(helpText(),
                  QStringLiteral("Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter»."));
         QCOMPARE(choiceText(0)->text(), QStringLiteral("Cierto"));
         QCOMPARE(sounds().requested.last(), QStringLiteral("Spanish/True.wav"));
-        press(Qt::Key_Up);
+        pressKey(Qt::Key_Up);
 
         advanceTo(84);
         m_messages->clearRecord();
@@ -608,9 +612,9 @@ private slots:
         open(QStringLiteral("English"), false);
         QVERIFY(!window().soundEnabled());
         passFirstInstructions();
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(helpText(), QStringLiteral("Press Enter to select this answer."));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QCOMPARE(window().currentItem(), 2);
         QVERIFY(sounds().requested.isEmpty());
     }
@@ -641,12 +645,12 @@ private slots:
         m_messages->clearRecord();
         for (QMessageBox::StandardButton button : answers)
             m_messages->answer(button);
-        m_messages->onShow = [&](int count) {
+        m_messages->setOnShow([&](int count) {
             if (diskBackAtMessage > 0 && count == diskBackAtMessage + 1) // after the journal warning
                 QDir().rename(outside, folder);
-        };
+        });
         answer(1);
-        m_messages->onShow = {};
+        m_messages->setOnShow({});
         QVERIFY(!window().isVisible());
         const QList<ShownMessage> shown = m_messages->shown();
         // The journal of the answers cannot be written either: staff are

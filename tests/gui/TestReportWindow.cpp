@@ -130,9 +130,9 @@ class TestReportWindow : public QObject
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         options.printOption(0)->click();
-        answerSecretCode(fx.messages, kTestSecretCode);
+        answerSecretCode(fx.messages(), kTestSecretCode);
         bool ran = false;
-        fx.messages.onDialog(QStringLiteral("frmPrint"), [&](QDialog& d) {
+        fx.messages().onDialog(QStringLiteral("frmPrint"), [&](QDialog& d) {
             auto& window = static_cast<ReportWindow&>(d);
             QTRY_VERIFY_WITH_TIMEOUT(window.pageLoaded(), kEngineTimeoutMs);
             ran = true;
@@ -142,7 +142,7 @@ class TestReportWindow : public QObject
         options.choices()->focusChoice(0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(ran);
-        QCOMPARE(fx.messages.pendingDialogs(), 0);
+        QCOMPARE(fx.messages().pendingDialogs(), 0);
     }
 
 private slots:
@@ -156,7 +156,7 @@ private slots:
         withReportWindow(fx, [&](ReportWindow& window) {
             QCOMPARE(window.windowTitle(), QStringLiteral("Client Report"));
             // A name without a suffix gets ".pdf".
-            fx.messages.answerFileName(out.filePath(QStringLiteral("Ann report")));
+            fx.messages().answerFileName(out.filePath(QStringLiteral("Ann report")));
             QSignalSpy finished(&window, &ReportWindow::pdfFinished);
             click(window, "cmdSavePdf");
             QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
@@ -166,9 +166,9 @@ private slots:
         });
         QCOMPARE(saved, out.filePath(QStringLiteral("Ann report.pdf")));
         QCOMPARE(fileStart(saved, 5), QByteArray("%PDF-"));
-        QCOMPARE(fx.messages.choosersShown(), QStringList{QStringLiteral("Save Report as PDF")});
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Save as PDF"));
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().choosersShown(), QStringList{QStringLiteral("Save Report as PDF")});
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Save as PDF"));
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(saved)));
         QCOMPARE(auditEvents(fx.dataFolder()),
                  (QStringList{QStringLiteral("report shown | 1 | "),
@@ -188,7 +188,7 @@ private slots:
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("no such folder/report.pdf"));
         withReportWindow(fx, [&](ReportWindow& window) {
-            fx.messages.answerFileName(target);
+            fx.messages().answerFileName(target);
             QSignalSpy finished(&window, &ReportWindow::pdfFinished);
             click(window, "cmdSavePdf");
             QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
@@ -196,10 +196,10 @@ private slots:
             QTRY_VERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled());
         });
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Save as PDF"));
-        QVERIFY2(fx.messages.last().text.startsWith(QStringLiteral("The report could not be saved as ")),
-                 qPrintable(fx.messages.last().text));
-        QCOMPARE(fx.messages.last().icon, QMessageBox::Critical);
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Save as PDF"));
+        QVERIFY2(fx.messages().last().text.startsWith(QStringLiteral("The report could not be saved as ")),
+                 qPrintable(fx.messages().last().text));
+        QCOMPARE(fx.messages().last().icon, QMessageBox::Critical);
         QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("report shown | 1 | ")});
     }
 
@@ -229,7 +229,7 @@ private slots:
         withReportWindow(fx, [&](ReportWindow& window) {
             // The user picks a printer and paper and presses Print; here the
             // printer is Qt's "Print to File" so that the output can be read.
-            fx.messages.onDialog(QStringLiteral("dlgPrint"), [&](QDialog& d) {
+            fx.messages().onDialog(QStringLiteral("dlgPrint"), [&](QDialog& d) {
                 QCOMPARE(d.windowTitle(), QStringLiteral("Print Report"));
                 QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
                 QVERIFY(printer);
@@ -247,15 +247,15 @@ private slots:
             // The focus is back on the button pressed, not on Close.
             QCOMPARE(window.focusWidget(), window.findChild<QWidget*>(QStringLiteral("cmdPrint")));
 
-            fx.messages.answerFileName(saved);
+            fx.messages().answerFileName(saved);
             QSignalSpy savedSpy(&window, &ReportWindow::pdfFinished);
             click(window, "cmdSavePdf");
             QVERIFY(savedSpy.wait(kEngineTimeoutMs) || savedSpy.size() == 1);
             QVERIFY(savedSpy.first().at(1).toBool());
             QTRY_VERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdSavePdf"))->isEnabled());
         });
-        QCOMPARE(fx.messages.dialogsRun(), (QStringList{"frmMyInputBox", "frmPrint", "dlgPrint"}));
-        QCOMPARE(fx.messages.shown().size(), 1); // the "saved as" note, no print error
+        QCOMPARE(fx.messages().dialogsRun(), (QStringList{"frmMyInputBox", "frmPrint", "dlgPrint"}));
+        QCOMPARE(fx.messages().shown().size(), 1); // the "saved as" note, no print error
         QCOMPARE(auditEvents(fx.dataFolder()),
                  (QStringList{QStringLiteral("report shown | 1 | "), QStringLiteral("report printed | 1 | "),
                               QStringLiteral("report saved as PDF | 1 | to saved.pdf")}));
@@ -344,14 +344,14 @@ private slots:
             QVERIFY(!markShown(window));
         });
 
-        fx.messages.clearRecord();
+        fx.messages().clearRecord();
         SupervisorOptionsWindow options(appState());
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         options.printOption(0)->click();
-        answerSecretCode(fx.messages, kTestSecretCode);
+        answerSecretCode(fx.messages(), kTestSecretCode);
         bool closed = false;
-        fx.messages.onDialog(QStringLiteral("frmPrint"), [&](QDialog& d) {
+        fx.messages().onDialog(QStringLiteral("frmPrint"), [&](QDialog& d) {
             auto& window = static_cast<ReportWindow&>(d);
             QTRY_VERIFY_WITH_TIMEOUT(window.pageLoaded(), kEngineTimeoutMs);
             QTRY_VERIFY(pageHasFocus(window));
@@ -378,7 +378,7 @@ private slots:
         QByteArray pageBytes;
         withReportWindow(fx, [&](ReportWindow& window) {
             pageBytes = fileStart(page, 1 << 20);
-            fx.messages.answerFileName(link);
+            fx.messages().answerFileName(link);
             QSignalSpy finished(&window, &ReportWindow::pdfFinished);
             click(window, "cmdSavePdf");
             QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
@@ -386,10 +386,10 @@ private slots:
             QTRY_VERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdSavePdf"))->isEnabled());
 
             QSignalSpy refused(&window, &ReportWindow::pdfFinished);
-            fx.messages.answerFileName(page);
+            fx.messages().answerFileName(page);
             click(window, "cmdSavePdf");
-            QCOMPARE(fx.messages.last().title, QStringLiteral("Save as PDF"));
-            QCOMPARE(fx.messages.last().text,
+            QCOMPARE(fx.messages().last().title, QStringLiteral("Save as PDF"));
+            QCOMPARE(fx.messages().last().text,
                      QStringLiteral("%1 is one of the program's own files; choose another name or folder for "
                                     "the PDF.")
                          .arg(QDir::toNativeSeparators(page)));
@@ -458,9 +458,9 @@ private slots:
         withReportWindow(fx, [&](ReportWindow& window) {
             QSignalSpy printed(&window, &ReportWindow::printFinished);
             QSignalSpy saved(&window, &ReportWindow::pdfFinished);
-            fx.messages.onDialog(QStringLiteral("dlgPrint"), [](QDialog& d) { d.reject(); });
+            fx.messages().onDialog(QStringLiteral("dlgPrint"), [](QDialog& d) { d.reject(); });
             click(window, "cmdPrint");
-            fx.messages.answerFileName(QString());
+            fx.messages().answerFileName(QString());
             click(window, "cmdSavePdf");
             QTest::qWait(200);
             QCOMPARE(printed.size(), 0);
@@ -468,7 +468,7 @@ private slots:
             QVERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled());
             QVERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdSavePdf"))->isEnabled());
         });
-        QVERIFY(fx.messages.shown().isEmpty());
+        QVERIFY(fx.messages().shown().isEmpty());
         QVERIFY(QDir(out.path()).isEmpty());
         QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("report shown | 1 | ")});
     }

@@ -82,12 +82,12 @@ private slots:
         showWindow(w);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
         QCOMPARE(helpText(w), QStringLiteral("Present in English"));
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_1"));
         QCOMPARE(helpText(w), QStringLiteral("Present in Spanish"));
         QVERIFY(button(w, 1)->font().bold());
         QVERIFY(!button(w, 0)->font().bold());
-        press(Qt::Key_Down); // the hidden third button is passed over
+        pressKey(Qt::Key_Down); // the hidden third button is passed over
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_3"));
         QCOMPARE(helpText(w), QStringLiteral("Cancel presentation"));
     }
@@ -100,8 +100,8 @@ private slots:
         SelectLanguageWindow w;
         w.languageCount();
         showWindow(w);
-        press(Qt::Key_Down);
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.chosenLanguage(), QStringLiteral("Spanish"));
         QVERIFY(appState().continueFlag);
@@ -130,13 +130,13 @@ private slots:
         showWindow(w);
         if (closeButton) {
             // Escape is discarded like every key a menu choice does not use.
-            press(Qt::Key_Escape);
+            pressKey(Qt::Key_Escape);
             QVERIFY(w.isVisible());
             w.close();
         } else {
             for (int i = 0; i < 2; ++i)
-                press(Qt::Key_Down);
-            press(Qt::Key_Return);
+                pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
         }
         QVERIFY(!w.isVisible());
         QVERIFY(w.chosenLanguage().isEmpty());

@@ -206,7 +206,7 @@ void TestSupervisorBatchPrint::selectionWindowPrintsClientsTwoAndFive()
     QListWidget* list = w.list();
     QCOMPARE(list->count(), 5);
     QCOMPARE(list->item(1)->text(), QStringLiteral("2-Dahl, Bo"));
-    QCOMPARE(test::focusedName(), QStringLiteral("lbNameDisplay"));
+    QCOMPARE(test::focusName(), QStringLiteral("lbNameDisplay"));
     QCOMPARE(w.findChild<HelpLine*>()->text(),
              QStringLiteral("Use up or down arrow keys or mouse to select client."));
     // Nothing is selected at first; the first name has the keyboard's place.
@@ -218,15 +218,15 @@ void TestSupervisorBatchPrint::selectionWindowPrintsClientsTwoAndFive()
     QVERIFY(!QFontInfo(list->font()).bold());
     QVERIFY(!QFontInfo(list->item(0)->font()).bold());
 
-    test::press(Qt::Key_Down);
-    test::press(Qt::Key_Space); // client 2
-    test::press(Qt::Key_Down);
-    test::press(Qt::Key_Down);
-    test::press(Qt::Key_Down);
-    test::press(Qt::Key_Space); // client 5
+    test::pressKey(Qt::Key_Down);
+    test::pressKey(Qt::Key_Space); // client 2
+    test::pressKey(Qt::Key_Down);
+    test::pressKey(Qt::Key_Down);
+    test::pressKey(Qt::Key_Down);
+    test::pressKey(Qt::Key_Space); // client 5
     QCOMPARE(list->selectedItems().size(), 2);
     w.choices()->focusChoice(0);
-    test::press(Qt::Key_Return);
+    test::pressKey(Qt::Key_Return);
     qunsetenv("VELTRANA_PRINT_PDF_DIR");
 
     QVERIFY(!w.isVisible());
@@ -235,7 +235,7 @@ void TestSupervisorBatchPrint::selectionWindowPrintsClientsTwoAndFive()
     QVERIFY(test::readAll(BatchPrintRun::tempPath(program, 2)).contains("Moss"));
     QVERIFY(!QFile::exists(BatchPrintRun::tempPath(program, 3)));
     QCOMPARE(QDir(pdfDir.path()).entryList(QDir::Files).size(), 2);
-    QVERIFY(fx.messages.shown().isEmpty());
+    QVERIFY(fx.messages().shown().isEmpty());
     QCOMPARE(appState().clients().currentClient(), 5);
     QCOMPARE(test::auditEvents(fx.dataFolder()), QStringList{QStringLiteral("reports batch printed | 2,5 | ")});
 }
@@ -254,7 +254,7 @@ void TestSupervisorBatchPrint::selectionWindowWithNothingSelected()
     w.choices()->button(0)->click();
     QVERIFY(w.isVisible());
     w.choices()->focusChoice(2);
-    test::press(Qt::Key_Return);
+    test::pressKey(Qt::Key_Return);
     qunsetenv("VELTRANA_PRINT_PDF_DIR");
     QVERIFY(!w.isVisible());
     QVERIFY(QDir(pdfDir.path()).entryList(QDir::Files).isEmpty());

@@ -33,7 +33,7 @@ QString helpLine(QWidget& w)
 void execute(SupervisorOptionsWindow& w)
 {
     w.choices()->focusChoice(0);
-    press(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
 }
 
 void closeWindow(QDialog& d)
@@ -85,11 +85,11 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("Bo Dahl"));
 
         // Tab 0: the print option has the focus, bold, with its help line.
-        QCOMPARE(focusedName(), QStringLiteral("optPrintOption_0"));
+        QCOMPARE(focusName(), QStringLiteral("optPrintOption_0"));
         QVERIFY(w->printOption(0)->font().bold());
         QCOMPARE(helpLine(*w), QStringLiteral("Use the arrow keys or mouse to choose print option."));
-        press(Qt::Key_Down);
-        QCOMPARE(focusedName(), QStringLiteral("optPrintOption_1"));
+        pressKey(Qt::Key_Down);
+        QCOMPARE(focusName(), QStringLiteral("optPrintOption_1"));
         QVERIFY(!w->printOption(0)->font().bold());
         QCOMPARE(w->printOptionClicked(), 1);
 
@@ -116,27 +116,27 @@ private slots:
 
         // Back on Reports the option clicked last has the focus again.
         tabs->setCurrentIndex(0);
-        QCOMPARE(focusedName(), QStringLiteral("optPrintOption_1"));
+        QCOMPARE(focusName(), QStringLiteral("optPrintOption_1"));
         QCOMPARE(helpLine(*w), QStringLiteral("Use the arrow keys or mouse to choose print option."));
         QCOMPARE(name->text(), QStringLiteral("Bo Dahl"));
 
         // "Go to Main Menu" closes the window, nothing asked.
         w->choices()->focusChoice(1);
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QVERIFY(!w->isVisible());
-        QVERIFY(fx.messages.shown().isEmpty());
-        QVERIFY(fx.messages.dialogsRun().isEmpty());
+        QVERIFY(fx.messages().shown().isEmpty());
+        QVERIFY(fx.messages().dialogsRun().isEmpty());
     }
 
     void emptyDataDiskSendsTheUserBack()
     {
         SupervisorFixture fx;
         SupervisorOptionsWindow w(appState());
-        fx.messages.onDialog(QStringLiteral("frmSupervisorOptions"), [](QDialog&) {});
+        fx.messages().onDialog(QStringLiteral("frmSupervisorOptions"), [](QDialog&) {});
         messages().runModal(w);
-        QCOMPARE(fx.messages.shown().size(), 1);
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Empty Data Disk"));
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().shown().size(), 1);
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Empty Data Disk"));
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("There are no clients on this data disk.\nReturning to main menu."));
         QVERIFY(!w.isVisible());
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblNameDisplay"))->text(),
@@ -166,20 +166,20 @@ private slots:
         auto w = open();
         w->printOption(1)->click();
         for (const QString& entry : entries)
-            answerSecretCode(fx.messages, entry);
+            answerSecretCode(fx.messages(), entry);
         if (passes)
-            fx.messages.onDialog(QStringLiteral("frmPrintSelected"), closeWindow);
+            fx.messages().onDialog(QStringLiteral("frmPrintSelected"), closeWindow);
         execute(*w);
 
-        QCOMPARE(fx.messages.pendingDialogs(), 0);
-        QCOMPARE(fx.messages.shown().size(), refusals);
-        for (const ShownMessage& shown : fx.messages.shown()) {
+        QCOMPARE(fx.messages().pendingDialogs(), 0);
+        QCOMPARE(fx.messages().shown().size(), refusals);
+        for (const ShownMessage& shown : fx.messages().shown()) {
             QCOMPARE(shown.title, QStringLiteral("Secret Code"));
             QCOMPARE(shown.text, QStringLiteral("Incorrect Secret Code.  Please try again."));
             QCOMPARE(shown.icon, QMessageBox::Critical);
         }
-        QCOMPARE(fx.messages.dialogsRun().count(QStringLiteral("frmMyInputBox")), entries.size());
-        QCOMPARE(fx.messages.dialogsRun().contains(QStringLiteral("frmPrintSelected")), passes);
+        QCOMPARE(fx.messages().dialogsRun().count(QStringLiteral("frmMyInputBox")), entries.size());
+        QCOMPARE(fx.messages().dialogsRun().contains(QStringLiteral("frmPrintSelected")), passes);
         // After a run the window unloads; without the code it stays.
         QCOMPARE(w->isVisible(), !passes);
     }
@@ -189,7 +189,7 @@ private slots:
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
         auto w = open();
         w->printOption(1)->click();
-        fx.messages.onDialog(QStringLiteral("frmMyInputBox"), [&fx](QDialog& box) {
+        fx.messages().onDialog(QStringLiteral("frmMyInputBox"), [&fx](QDialog& box) {
             QCOMPARE(box.windowTitle(), QStringLiteral("Secret Code"));
             QCOMPARE(
                 box.findChild<QLabel*>(QStringLiteral("lblHelpMsg"))->text(),
@@ -202,18 +202,18 @@ private slots:
             input->setFocus();
             QTest::keyClick(input, Qt::Key_Return);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCOMPARE(fx.messages.last().title, QStringLiteral("Input required"));
-            QCOMPARE(fx.messages.last().text, QStringLiteral("Please enter the required password."));
-            QCOMPARE(fx.messages.last().icon, QMessageBox::Question);
+            QCOMPARE(fx.messages().last().title, QStringLiteral("Input required"));
+            QCOMPARE(fx.messages().last().text, QStringLiteral("Please enter the required password."));
+            QCOMPARE(fx.messages().last().icon, QMessageBox::Question);
             QVERIFY(box.isVisible());
-            QCOMPARE(focusedName(), QStringLiteral("txtInput"));
+            QCOMPARE(focusName(), QStringLiteral("txtInput"));
             QTest::keyClicks(input, QStringLiteral("k"));
             QTest::keyClick(input, Qt::Key_Return);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
-        fx.messages.onDialog(QStringLiteral("frmPrintSelected"), closeWindow);
+        fx.messages().onDialog(QStringLiteral("frmPrintSelected"), closeWindow);
         execute(*w);
-        QCOMPARE(fx.messages.dialogsRun(), (QStringList{"frmMyInputBox", "frmPrintSelected"}));
+        QCOMPARE(fx.messages().dialogsRun(), (QStringList{"frmMyInputBox", "frmPrintSelected"}));
         QVERIFY(!w->isVisible());
     }
 
@@ -244,16 +244,16 @@ private slots:
         w->tabs()->setCurrentIndex(tab);
         for (const QString& dialog : dialogs) {
             if (dialog == QLatin1String("frmMyInputBox"))
-                answerSecretCode(fx.messages, kTestSecretCode);
+                answerSecretCode(fx.messages(), kTestSecretCode);
             else
-                fx.messages.onDialog(dialog, closeWindow);
+                fx.messages().onDialog(dialog, closeWindow);
         }
         if (!firstMessage.isEmpty())
-            fx.messages.answer(QMessageBox::No);
+            fx.messages().answer(QMessageBox::No);
         execute(*w);
-        QCOMPARE(fx.messages.dialogsRun(), dialogs);
+        QCOMPARE(fx.messages().dialogsRun(), dialogs);
         if (!firstMessage.isEmpty())
-            QCOMPARE(fx.messages.shown().value(0).title, firstMessage);
+            QCOMPARE(fx.messages().shown().value(0).title, firstMessage);
         QVERIFY(!w->isVisible());
     }
 
@@ -264,7 +264,7 @@ private slots:
         QTabBar* bar = w->tabs()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
         QCOMPARE(w->tabs()->currentIndex(), 2);
-        QTRY_COMPARE(focusedName(), QStringLiteral("cmdMenuChoice_0"));
+        QTRY_COMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
     }
 };
 

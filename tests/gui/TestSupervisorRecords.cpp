@@ -33,7 +33,7 @@ void runRecordsOption(SupervisorOptionsWindow& w, int option)
     w.tabs()->setCurrentIndex(SupervisorOptionsWindow::kRecords);
     w.recordsOption(option)->click();
     w.choices()->focusChoice(0);
-    press(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
 }
 
 QStringList column(const QTableWidget& table, int c)
@@ -68,9 +68,9 @@ private slots:
         QVERIFY(AuditLog::append(fx.dataFolder(), AuditEvent::ReportShown, 2).ok());
         QVERIFY(AuditLog::append(fx.dataFolder(), AuditEvent::ReportsBatchPrinted, QList<int>{1, 2}).ok());
         auto w = open();
-        answerSecretCode(fx.messages, kTestSecretCode);
+        answerSecretCode(fx.messages(), kTestSecretCode);
         bool ran = false;
-        fx.messages.onDialog(QStringLiteral("frmAuditTrail"), [&](QDialog& d) {
+        fx.messages().onDialog(QStringLiteral("frmAuditTrail"), [&](QDialog& d) {
             auto& trail = static_cast<AuditTrailWindow&>(d);
             QTRY_VERIFY(trail.isActiveWindow());
             QTableWidget& table = *trail.table();
@@ -83,10 +83,10 @@ private slots:
                      qPrintable(trail.chainStatus()->text()));
 
             // The client filter, typed as a person would.
-            QCOMPARE(focusedName(), QStringLiteral("txtFilterClient"));
-            typeText(QStringLiteral("2"));
+            QCOMPARE(focusName(), QStringLiteral("txtFilterClient"));
+            typeKeys(QStringLiteral("2"));
             QCOMPARE(column(table, 4), (QStringList{"2", "1,2"}));
-            press(Qt::Key_Backspace);
+            pressKey(Qt::Key_Backspace);
             QCOMPARE(table.rowCount(), 3);
 
             // The date filter: nothing from tomorrow on, everything from today.
@@ -100,7 +100,7 @@ private slots:
         });
         runRecordsOption(*w, 0);
         QVERIFY(ran);
-        QCOMPARE(fx.messages.dialogsRun(), (QStringList{"frmMyInputBox", "frmAuditTrail"}));
+        QCOMPARE(fx.messages().dialogsRun(), (QStringList{"frmMyInputBox", "frmAuditTrail"}));
     }
 
     void aBrokenTrailIsSaidSo()
@@ -122,14 +122,14 @@ private slots:
     {
         SupervisorFixture fx({supervisorClient("Ann", "Lee"), supervisorClient("Bo", "Dahl")});
         QTemporaryDir stick;
-        fx.messages.answerDirectory(stick.path());
+        fx.messages().answerDirectory(stick.path());
         auto w = open();
-        answerSecretCode(fx.messages, kTestSecretCode);
+        answerSecretCode(fx.messages(), kTestSecretCode);
         runRecordsOption(*w, 1);
         const QString archive = QDir(stick.path()).filePath(defaultBackupFileName());
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Back Up Data Disk"));
-        QVERIFY2(fx.messages.last().text.contains(QStringLiteral("read back and checked: 3 files")),
-                 qPrintable(fx.messages.last().text));
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Back Up Data Disk"));
+        QVERIFY2(fx.messages().last().text.contains(QStringLiteral("read back and checked: 3 files")),
+                 qPrintable(fx.messages().last().text));
         BackupSummary summary;
         QVERIFY(verifyBackup(archive, &summary).ok());
         QCOMPARE(summary.files, (QStringList{"Data501.TAV", "TID", "agency.txt"}));
@@ -145,11 +145,11 @@ private slots:
     void cancellingTheFolderChooserDoesNothing()
     {
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
-        fx.messages.answerDirectory(QString());
+        fx.messages().answerDirectory(QString());
         auto w = open();
-        answerSecretCode(fx.messages, kTestSecretCode);
+        answerSecretCode(fx.messages(), kTestSecretCode);
         runRecordsOption(*w, 1);
-        QVERIFY(fx.messages.shown().isEmpty());
+        QVERIFY(fx.messages().shown().isEmpty());
         QVERIFY(auditEvents(fx.dataFolder()).isEmpty());
     }
 
@@ -157,13 +157,13 @@ private slots:
     {
         SupervisorFixture fx({supervisorClient("Ann", "Lee"), supervisorClient("Bo", "Dahl")});
         QTemporaryDir out;
-        fx.messages.answerFileName(out.filePath(QStringLiteral("scores")));
+        fx.messages().answerFileName(out.filePath(QStringLiteral("scores")));
         auto w = open();
-        answerSecretCode(fx.messages, kTestSecretCode);
+        answerSecretCode(fx.messages(), kTestSecretCode);
         runRecordsOption(*w, 2);
         const QString path = out.filePath(QStringLiteral("scores.csv"));
-        QCOMPARE(fx.messages.choosersShown().value(0), QStringLiteral("Export Scores"));
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Export Scores"));
+        QCOMPARE(fx.messages().choosersShown().value(0), QStringLiteral("Export Scores"));
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Export Scores"));
         const QByteArray bytes = readAll(path);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
                                  "client,test_date,"));
@@ -182,18 +182,18 @@ private slots:
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
         QVERIFY(QDir(fx.dataFolder()).mkdir(QStringLiteral("Audit.log")));
         QTemporaryDir out;
-        fx.messages.answerFileName(out.filePath(QStringLiteral("scores.csv")));
+        fx.messages().answerFileName(out.filePath(QStringLiteral("scores.csv")));
         auto w = open();
-        answerSecretCode(fx.messages, kTestSecretCode);
+        answerSecretCode(fx.messages(), kTestSecretCode);
         runRecordsOption(*w, 2);
         QVERIFY(QFileInfo::exists(out.filePath(QStringLiteral("scores.csv"))));
         QStringList titles;
-        for (const ShownMessage& m : fx.messages.shown())
+        for (const ShownMessage& m : fx.messages().shown())
             titles << m.title;
         QCOMPARE(titles, (QStringList{"Audit Trail", "Export Scores"}));
-        QVERIFY2(fx.messages.shown().at(0).text.startsWith(
+        QVERIFY2(fx.messages().shown().at(0).text.startsWith(
                      QStringLiteral("This could not be recorded in the audit trail:")),
-                 qPrintable(fx.messages.shown().at(0).text));
+                 qPrintable(fx.messages().shown().at(0).text));
     }
 
     void withoutTheSecretCodeNothingIsShown()
@@ -201,10 +201,10 @@ private slots:
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
         auto w = open();
         w->tabs()->setCurrentIndex(SupervisorOptionsWindow::kRecords);
-        answerSecretCode(fx.messages, QString());
+        answerSecretCode(fx.messages(), QString());
         w->choices()->focusChoice(0);
-        press(Qt::Key_Return);
-        QCOMPARE(fx.messages.dialogsRun(), QStringList{"frmMyInputBox"});
+        pressKey(Qt::Key_Return);
+        QCOMPARE(fx.messages().dialogsRun(), QStringList{"frmMyInputBox"});
         QVERIFY(w->isVisible());
     }
 };

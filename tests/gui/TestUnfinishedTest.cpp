@@ -42,15 +42,15 @@ void answerUpTo(PresentQAWindow& test, int last, const std::function<void(int)>&
 {
     for (int guard = 0; guard < 1000 && test.isVisible(); ++guard) {
         if (test.instructionsShowing()) {
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
             continue;
         }
         const int item = test.currentItem();
         if (item > last)
             return;
         for (int i = 0; i < choiceFor(item); ++i)
-            press(Qt::Key_Down);
-        press(Qt::Key_Return);
+            pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
         if (after)
             after(item);
     }
@@ -60,8 +60,8 @@ void typeSecretCode(QDialog& dialog, const QString& code)
 {
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTest::keyClicks(QApplication::focusWidget(), code);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
 }
 
 // A scripted service that also notes, when the client is thanked, what the
@@ -74,15 +74,20 @@ public:
                                      QMessageBox::StandardButton defaultButton) override
     {
         if (text == kThanks) {
-            fileAtThanks = readAll(appState().recordsFilePath());
-            journalAtThanks = QFileInfo::exists(AnswerJournal::pathIn(appState().dataFolder()));
-            thanked = true;
+            m_fileAtThanks = readAll(appState().recordsFilePath());
+            m_journalAtThanks = QFileInfo::exists(AnswerJournal::pathIn(appState().dataFolder()));
+            m_thanked = true;
         }
         return ScriptedMessageService::show(parent, title, text, icon, buttons, defaultButton);
     }
-    QByteArray fileAtThanks;
-    bool journalAtThanks = true;
-    bool thanked = false;
+    QByteArray fileAtThanks() const { return m_fileAtThanks; }
+    bool journalAtThanks() const { return m_journalAtThanks; }
+    bool thanked() const { return m_thanked; }
+
+private:
+    QByteArray m_fileAtThanks;
+    bool m_journalAtThanks = true;
+    bool m_thanked = false;
 };
 
 QString journalPath()
@@ -151,7 +156,7 @@ private slots:
                 ++checked;
             });
             // Abandoned on purpose: nothing is kept.
-            press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+            pressKey(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
         PresentQAWindow test;
         test.setLanguage(QStringLiteral("Spanish"));
@@ -176,12 +181,12 @@ private slots:
         QVERIFY(test.loadItems());
         messages.runModal(test);
 
-        QVERIFY(messages.thanked);
-        QCOMPARE(messages.fileAtThanks.size(), 3 * kRecordLength);
+        QVERIFY(messages.thanked());
+        QCOMPARE(messages.fileAtThanks().size(), 3 * kRecordLength);
         const ClientRecord stored =
-            ClientRecord::fromBytes(messages.fileAtThanks.mid(2 * kRecordLength, kRecordLength));
+            ClientRecord::fromBytes(messages.fileAtThanks().mid(2 * kRecordLength, kRecordLength));
         QCOMPARE(stored.value(Field::Answers), expectedAnswers(kItemCount));
-        QVERIFY(!messages.journalAtThanks);
+        QVERIFY(!messages.journalAtThanks());
         QVERIFY(appState().continueFlag);
     }
 
@@ -204,7 +209,7 @@ private slots:
         messages.runModal(test);
         QFile::setPermissions(appState().recordsFilePath(), QFile::ReadOwner | QFile::WriteOwner);
 
-        QVERIFY(!messages.thanked);
+        QVERIFY(!messages.thanked());
         QVERIFY(!appState().continueFlag);
         QCOMPARE(m_fixture->fileNow(), m_fixture->fileBefore);
         JournalEntry entry;
@@ -229,7 +234,7 @@ private slots:
             firstShown = test.currentItem();
             instructions = test.instructionsShowing();
             // F10 still reaches the answers of the first sitting.
-            press(Qt::Key_F10);
+            pressKey(Qt::Key_F10);
             afterBack = test.currentItem();
             keptResponse = test.walk()->response(60);
             answerUpTo(test, kItemCount);
@@ -283,9 +288,9 @@ private slots:
             auto& test = static_cast<PresentQAWindow&>(dialog);
             instructions = test.instructionsShowing();
             item = test.currentItem();
-            press(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
             afterEnter = test.instructionsShowing() ? -1 : test.currentItem();
-            press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+            pressKey(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
         offerUnfinishedTest(nullptr);
         QVERIFY(instructions);
@@ -310,9 +315,10 @@ private slots:
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
         offerUnfinishedTest(nullptr);
-        QVERIFY(messages.thanked);
-        QCOMPARE(ClientRecord::fromBytes(messages.fileAtThanks.mid(2 * kRecordLength)).value(Field::Answers),
-                 expectedAnswers(kItemCount));
+        QVERIFY(messages.thanked());
+        QCOMPARE(
+            ClientRecord::fromBytes(messages.fileAtThanks().mid(2 * kRecordLength)).value(Field::Answers),
+            expectedAnswers(kItemCount));
         QVERIFY(!QFileInfo::exists(journalPath()));
     }
 
@@ -325,7 +331,7 @@ private slots:
         messages.answer(QMessageBox::Cancel);
         messages.onDialog(QStringLiteral("frmMyInputBox"), [](QDialog& d) {
             QVERIFY(QTest::qWaitForWindowActive(&d));
-            press(Qt::Key_Escape);
+            pressKey(Qt::Key_Escape);
         });
         // Escape again, a wrong code (asked again), then the right one.
         messages.answer(QMessageBox::Cancel);

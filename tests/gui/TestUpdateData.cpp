@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(box->objectName(), QStringLiteral("cmbAgency"));
         QCOMPARE(box->count(), appState().agencies().count());
         QCOMPARE(box->itemText(0), QStringLiteral("001-Abravel County DUI Program"));
-        QCOMPARE(focusedName(), QStringLiteral("cmbAgency"));
+        QCOMPARE(focusName(), QStringLiteral("cmbAgency"));
         QCOMPARE(w->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice_0"))->text(),
                  QStringLiteral("Information OK"));
     }
@@ -77,14 +77,14 @@ private slots:
     {
         EarlierFolder folder;
         auto w = open();
-        typeText(QStringLiteral("010"));
+        typeKeys(QStringLiteral("010"));
         QCOMPARE(w->agencyBox()->currentText(), QStringLiteral("010-Dunraith Counseling Group"));
         // A fourth digit is not taken.
-        typeText(QStringLiteral("7"));
+        typeKeys(QStringLiteral("7"));
         QCOMPARE(w->agencyBox()->currentText(), QStringLiteral("010-Dunraith Counseling Group"));
-        press(Qt::Key_Return);
-        QCOMPARE(focusedName(), QStringLiteral("cmdMenuChoice_0"));
-        QVERIFY(folder.fx.messages.shown().isEmpty());
+        pressKey(Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
+        QVERIFY(folder.fx.messages().shown().isEmpty());
     }
 
     void emptyFieldChangesNothing()
@@ -92,18 +92,18 @@ private slots:
         EarlierFolder folder;
         auto w = open();
         // Enter in the empty field, then "Information OK" itself.
-        press(Qt::Key_Return);
-        QCOMPARE(folder.fx.messages.shown().size(), 1);
-        QCOMPARE(focusedName(), QStringLiteral("cmbAgency"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(folder.fx.messages().shown().size(), 1);
+        QCOMPARE(focusName(), QStringLiteral("cmbAgency"));
         w->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice_0"))->click();
-        QCOMPARE(folder.fx.messages.shown().size(), 2);
-        for (const ShownMessage& shown : folder.fx.messages.shown()) {
+        QCOMPARE(folder.fx.messages().shown().size(), 2);
+        for (const ShownMessage& shown : folder.fx.messages().shown()) {
             QCOMPARE(shown.text,
                      QStringLiteral(
                          "Type agency code or use arrow keys to select from list. Press Enter to continue."));
             QCOMPARE(shown.icon, QMessageBox::Critical);
         }
-        QCOMPARE(folder.fx.messages.beeps(), 2);
+        QCOMPARE(folder.fx.messages().beeps(), 2);
         QVERIFY(w->isVisible());
         QVERIFY(!w->converted());
         QCOMPARE(folder.fx.recordsBytes(), folder.earlier);
@@ -115,17 +115,17 @@ private slots:
     {
         EarlierFolder folder;
         auto w = open();
-        typeText(QStringLiteral("01"));
-        typeText(QStringLiteral("x"));
-        QCOMPARE(folder.fx.messages.beeps(), 1);
-        QCOMPARE(folder.fx.messages.last().text,
+        typeKeys(QStringLiteral("01"));
+        typeKeys(QStringLiteral("x"));
+        QCOMPARE(folder.fx.messages().beeps(), 1);
+        QCOMPARE(folder.fx.messages().last().text,
                  QStringLiteral(
                      "Type agency code or use arrow keys to select from list. Press Enter to continue."));
         // The typed digits were cleared: the next digits start a new search.
-        typeText(QStringLiteral("04"));
+        typeKeys(QStringLiteral("04"));
         QCOMPARE(w->agencyBox()->currentText(), QStringLiteral("040-Nethercoat Wellness, Inc."));
         // The arrow keys walk the list.
-        press(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         QCOMPARE(w->agencyBox()->currentText(), QStringLiteral("043-Oskavel Driver Improvement"));
     }
 
@@ -133,9 +133,9 @@ private slots:
     {
         EarlierFolder folder;
         auto w = open();
-        typeText(QStringLiteral("037"));
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
+        typeKeys(QStringLiteral("037"));
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QVERIFY(!w->isVisible());
         QVERIFY(w->converted());
 
@@ -167,17 +167,17 @@ private slots:
         EarlierFolder folder;
         ScreenRouter& router = screens();
         installScreens(router);
-        folder.fx.messages.onDialog(QStringLiteral("frmUpdateData"), [](QDialog&) {
-            QTRY_COMPARE(focusedName(), QStringLiteral("cmbAgency"));
-            typeText(QStringLiteral("004"));
-            press(Qt::Key_Return);
-            press(Qt::Key_Return);
+        folder.fx.messages().onDialog(QStringLiteral("frmUpdateData"), [](QDialog&) {
+            QTRY_COMPARE(focusName(), QStringLiteral("cmbAgency"));
+            typeKeys(QStringLiteral("004"));
+            pressKey(Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         });
         DataFolderSelection selection(appState(), nullptr);
         selection.setOverride(folder.fx.dataFolder());
         QCOMPARE(selection.select(true), DataFolderSelection::Outcome::Selected);
-        QCOMPARE(folder.fx.messages.shown().value(0).title, QStringLiteral("Update Data Disk"));
-        QCOMPARE(folder.fx.messages.dialogsRun(), QStringList{"frmUpdateData"});
+        QCOMPARE(folder.fx.messages().shown().value(0).title, QStringLiteral("Update Data Disk"));
+        QCOMPARE(folder.fx.messages().dialogsRun(), QStringList{"frmUpdateData"});
         QCOMPARE(appState().clients().recordCount(), 2);
         QCOMPARE(appState().clients().slot(2).value(Field::AgencyCode), QStringLiteral("4  "));
         QCOMPARE(folder.fx.recordsBytes().size(), 2 * kRecordLength);

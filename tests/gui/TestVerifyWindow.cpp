@@ -77,14 +77,14 @@ private slots:
         QCOMPARE(
             label(*w, "pnlMessage"),
             QStringLiteral("Enter response data from answer sheet. Press Backspace for previous question."));
-        QCOMPARE(focusedName(), QStringLiteral("txtCurQuestion"));
-        press(Qt::Key_Tab);
-        QCOMPARE(focusedName(), QStringLiteral("cmdCancel"));
+        QCOMPARE(focusName(), QStringLiteral("txtCurQuestion"));
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("cmdCancel"));
         QCOMPARE(label(*w, "pnlMessage"),
                  QStringLiteral("Press Enter to Cancel Data Verification and return to Main Menu"));
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QVERIFY(!w->isVisible());
-        QVERIFY(fx.messages.shown().isEmpty());
+        QVERIFY(fx.messages().shown().isEmpty());
     }
 
     void typingTheStoredAnswersNeedsNoCorrections()
@@ -94,13 +94,13 @@ private slots:
         auto w = open();
         typeIntoBox(*w, storedAnswers());
         QVERIFY(!w->isVisible());
-        QCOMPARE(fx.messages.shown().size(), 1);
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Verification."));
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().shown().size(), 1);
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Data Verification."));
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("Data Verification complete. No corrections needed."));
-        QCOMPARE(fx.messages.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(fx.messages().last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(fx.recordsBytes(), before);
-        QCOMPARE(fx.messages.beeps(), 0);
+        QCOMPARE(fx.messages().beeps(), 0);
     }
 
     // A "1" stored at item 5 and a "2" typed there: item 5 alone comes back,
@@ -123,20 +123,20 @@ private slots:
         typeIntoBox(*w, second);
 
         QVERIFY(w->isVisible());
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Corrections"));
-        QCOMPARE(fx.messages.last().text,
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Data Corrections"));
+        QCOMPARE(fx.messages().last().text,
                  QStringLiteral("Data Correction needed. Please correct the following questions."));
         QVERIFY(w->correctionPass());
         QCOMPARE(w->verifyList(), QList<int>{5});
         QCOMPARE(label(*w, "lblCurQuestion"), QStringLiteral("Question #5"));
         QVERIFY(!w->findChild<QGroupBox*>(QStringLiteral("Frame1"))->isVisible());
-        QCOMPARE(focusedName(), QStringLiteral("txtCurQuestion"));
+        QCOMPARE(focusName(), QStringLiteral("txtCurQuestion"));
         QCOMPARE(fx.recordInFile(1).value(Field::Answers), stored);
 
         typeIntoBox(*w, QString(correction));
         QVERIFY(!w->isVisible());
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Verification"));
-        QCOMPARE(fx.messages.last().text, QStringLiteral("Data Verification complete."));
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Data Verification"));
+        QCOMPARE(fx.messages().last().text, QStringLiteral("Data Verification complete."));
         QString expected = stored;
         expected[4] = correction;
         QCOMPARE(fx.recordInFile(1).value(Field::Answers), expected);
@@ -174,13 +174,13 @@ private slots:
         auto w = open();
         typeIntoBox(*w, QString(item - 1, QLatin1Char('0')));
         QCOMPARE(w->currentItem(), item);
-        const int beeps = fx.messages.beeps();
+        const int beeps = fx.messages().beeps();
         typeIntoBox(*w, QString(digit));
         if (accepted) {
-            QCOMPARE(fx.messages.beeps(), beeps);
+            QCOMPARE(fx.messages().beeps(), beeps);
             QCOMPARE(w->secondEntry().at(item - 1), digit);
         } else {
-            QCOMPARE(fx.messages.beeps(), beeps + 1);
+            QCOMPARE(fx.messages().beeps(), beeps + 1);
             QCOMPARE(w->currentItem(), item);
             QCOMPARE(w->secondEntry().at(item - 1), QChar('0'));
         }
@@ -194,8 +194,8 @@ private slots:
         auto* prevFrame = w->findChild<QGroupBox*>(QStringLiteral("Frame1"));
 
         // At the first item Backspace only beeps.
-        press(Qt::Key_Backspace);
-        QCOMPARE(fx.messages.beeps(), 1);
+        pressKey(Qt::Key_Backspace);
+        QCOMPARE(fx.messages().beeps(), 1);
         QCOMPARE(w->currentItem(), 1);
 
         typeIntoBox(*w, QStringLiteral("21"));
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(prevBox->text(), QStringLiteral("1"));
         QVERIFY(prevFrame->isVisible());
 
-        press(Qt::Key_Backspace);
+        pressKey(Qt::Key_Backspace);
         QCOMPARE(label(*w, "lblCurQuestion"), QStringLiteral("Question #2"));
         QCOMPARE(label(*w, "lblPrevQuestion"), QStringLiteral("Question #1"));
         QCOMPARE(prevBox->text(), QStringLiteral("2"));
@@ -215,12 +215,12 @@ private slots:
         QCOMPARE(label(*w, "lblCurQuestion"), QStringLiteral("Question #3"));
 
         // Back to the first item: the previous-question frame goes.
-        press(Qt::Key_Backspace);
-        press(Qt::Key_Backspace);
+        pressKey(Qt::Key_Backspace);
+        pressKey(Qt::Key_Backspace);
         QCOMPARE(w->currentItem(), 1);
         QVERIFY(!prevFrame->isVisible());
         QCOMPARE(prevBox->text(), QString());
-        QCOMPARE(fx.messages.beeps(), 1);
+        QCOMPARE(fx.messages().beeps(), 1);
     }
 
     void cancelInTheCorrectionPassStoresNothing()
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(!w->isVisible());
         QCOMPARE(fx.recordsBytes(), before);
         QCOMPARE(appState().clients().slot(1).value(Field::Answers), stored);
-        QCOMPARE(fx.messages.last().title, QStringLiteral("Data Corrections"));
+        QCOMPARE(fx.messages().last().title, QStringLiteral("Data Corrections"));
     }
 
     void blankAnswersComeBackEveryOne()
