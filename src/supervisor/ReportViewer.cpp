@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/ReportViewer.h"
 
-#include "supervisor/reportview/ReportViewPlugin.h"
+#include "reportview/ReportViewPlugin.h"
 #include "ui/MessageService.h"
 
 #include <QCoreApplication>

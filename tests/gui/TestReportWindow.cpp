@@ -3,8 +3,8 @@
 // client's report", the secret code): the report page is shown, "Save as PDF"
 // writes a PDF with the report's text, "Print Report" prints through the print
 // dialog, and cancelling either leaves nothing behind.
-#include "../fixtures/AuditTrailCheck.h"
-#include "../fixtures/supervisor/SupervisorFixture.h"
+#include "AuditTrailCheck.h"
+#include "SupervisorFixture.h"
 
 #include "supervisor/SupervisorOptionsWindow.h"
 #include "ui/HelpLine.h"
