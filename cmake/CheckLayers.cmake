@@ -18,7 +18,7 @@ set(allowed_ui records storage)
 set(allowed_intake ui inventory records storage)
 set(allowed_administer intake ui inventory records storage)
 set(allowed_supervisor administer intake ui report scoring inventory records storage reportview)
-set(allowed_reportview supervisor ui report records storage)
+set(allowed_reportview ui report records storage)
 set(allowed_pdf reportview storage)
 set(allowed_app supervisor administer intake ui report scoring inventory records storage reportview)
 

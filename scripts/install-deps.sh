@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick poppler-utils
   cups cups-client printer-driver-cups-pdf clang libclang-rt-14-dev chromium time hyperfine bc
   librsvg2-bin help2man man-db dpkg-dev fakeroot file lintian appstream desktop-file-utils debootstrap
-  libarchive-dev zlib1g-dev python3 gdb
+  libarchive-dev zlib1g-dev python3 gdb clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,10 @@ scripts/install-deps.sh
 # the failures; the script exits non-zero at the end if any stage failed.
 status=0
 
+# The C++ files changed on this branch (or in the last commit on main) follow
+# .clang-format.
+scripts/check-format.sh || status=1
+
 scripts/build.sh default
 (cd build && ctest --output-on-failure -j 2 --timeout 600 -LE gui) || status=1
 # A screen test that fails once fails the run: an intermittent failure is a

@@ -1,33 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The entry point of the report viewer library, loaded by the program the
-// first time a report is shown.
-#include "supervisor/ReportViewer.h"
+// The report viewer plug-in's entry point, loaded by the program the first
+// time a report is shown.
+#include "reportview/ReportViewPlugin.h"
 #include "reportview/ReportWindow.h"
 #include "ui/AuditNotice.h"
 #include "ui/MessageService.h"
 
 #include <QFileInfo>
+#include <QObject>
 
-#include <type_traits>
+namespace veltrana {
 
-extern "C" Q_DECL_EXPORT int veltranaShowReportWindow(const QString& programFolder, const QString& clientName,
-                                                      QWidget* parent, const QString& dataFolder, int client)
+class ReportViewEntry final : public QObject, public ReportViewPlugin
 {
-    using namespace veltrana;
-    ReportWindow window(programFolder, clientName, parent);
-    if (!dataFolder.isEmpty()) {
-        QObject::connect(&window, &ReportWindow::printFinished, &window, [&](bool ok) {
-            if (ok)
-                auditReadEvent(&window, dataFolder, AuditEvent::ReportPrinted, {client});
-        });
-        QObject::connect(&window, &ReportWindow::pdfFinished, &window, [&](const QString& path, bool ok) {
-            if (ok)
-                auditReadEvent(&window, dataFolder, AuditEvent::ReportSavedAsPdf, {client},
-                               QStringLiteral("to ") + QFileInfo(path).fileName());
-        });
-    }
-    return veltrana::messages().runModal(window);
-}
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID VeltranaReportViewPlugin_iid)
+    Q_INTERFACES(veltrana::ReportViewPlugin)
 
-// The library's entry point has the type the program expects.
-static_assert(std::is_same_v<decltype(veltranaShowReportWindow), VeltranaShowReportWindow>);
+public:
+    int showReportWindow(const ReportViewRequest& request, QWidget* parent, MessageService& service) override
+    {
+        // The screen toolkit compiled into the plug-in (the report window,
+        // the audit notice) reaches its message service through messages():
+        // the plug-in's own copy, which answers with the program's service
+        // while the window is open.
+        const ScopedMessageService programService(service);
+        ReportWindow window(request.programFolder, request.clientName, parent);
+        if (!request.dataFolder.isEmpty()) {
+            connect(&window, &ReportWindow::printFinished, &window, [&](bool ok) {
+                if (ok)
+                    auditReadEvent(&window, request.dataFolder, AuditEvent::ReportPrinted, {request.client});
+            });
+            connect(&window, &ReportWindow::pdfFinished, &window, [&](const QString& path, bool ok) {
+                if (ok)
+                    auditReadEvent(&window, request.dataFolder, AuditEvent::ReportSavedAsPdf,
+                                   {request.client}, QStringLiteral("to ") + QFileInfo(path).fileName());
+            });
+        }
+        return service.runModal(window);
+    }
+};
+
+} // namespace veltrana
+
+#include "ReportViewEntry.moc"

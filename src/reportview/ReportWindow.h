@@ -23,6 +23,9 @@ namespace veltrana {
 class ReportWindow : public ScreenWindow
 {
     Q_OBJECT
+    // The window lives in the report viewer plug-in: what its callers and
+    // tests may ask of it goes through Qt's object model.
+    Q_PROPERTY(bool pageLoaded READ pageLoaded NOTIFY pageReady)
 
 public:
     // `clientName` ("Ann Lee") suggests the PDF file name.

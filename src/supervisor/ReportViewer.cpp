@@ -1,22 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/ReportViewer.h"
 
+#include "reportview/ReportViewPlugin.h"
+#include "ui/MessageService.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QPluginLoader>
 #include <QStringList>
 
 namespace veltrana {
 
 namespace {
 
-// The file name of the report viewer library, and the folders searched for
-// it in order: the program's own folder, then ../lib/veltrana beside it (an
-// installed program).
+// The file name of the report viewer plug-in as the build made it
+// (veltrana-reportview and the platform's suffix for plug-ins), and the
+// folders searched for it in order: the program's own folder, then
+// ../lib/veltrana beside it (an installed program).
 QString reportViewerFileName()
 {
-    return QStringLiteral("veltrana-reportview.so");
+    return QStringLiteral(VELTRANA_REPORTVIEW_FILE_NAME);
 }
 
 QStringList reportViewerSearchPath()
@@ -25,42 +29,50 @@ QStringList reportViewerSearchPath()
     return {dir, QDir::cleanPath(dir + QStringLiteral("/../lib/veltrana"))};
 }
 
+// Loads the plug-in; nullptr with `error` set when it cannot be loaded.
+ReportViewPlugin* loadReportViewer(QString* error)
+{
+    QString path;
+    for (const QString& dir : reportViewerSearchPath()) {
+        const QString candidate = QDir(dir).filePath(reportViewerFileName());
+        if (QFileInfo(candidate).isFile()) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The report viewer %1 is missing from %2.")
+                         .arg(reportViewerFileName(),
+                              QDir::toNativeSeparators(reportViewerSearchPath().join(QStringLiteral(", "))));
+        return nullptr;
+    }
+    // The loader is not kept: the plug-in stays loaded for the rest of the
+    // run (QPluginLoader unloads only when asked to), which the web engine
+    // needs, as it cannot be unloaded and started again in one process.
+    QPluginLoader loader(path);
+    QObject* instance = loader.instance();
+    auto* plugin = qobject_cast<ReportViewPlugin*>(instance);
+    if (!plugin && error)
+        *error =
+            QStringLiteral("The report viewer could not be loaded:\n%1")
+                .arg(instance ? QStringLiteral("%1 is not a report viewer of this version of the program.")
+                                    .arg(QDir::toNativeSeparators(path))
+                              : loader.errorString());
+    return plugin;
+}
+
 } // namespace
 
 bool showReportWindow(const QString& programFolder, const QString& clientName, QWidget* parent,
                       QString* error, const QString& dataFolder, int client)
 {
-    // Loaded once and kept for the rest of the run (QLibrary does not unload
-    // on destruction): the web engine cannot be unloaded and started again
-    // in one process.
-    static VeltranaShowReportWindow* entry = nullptr;
-    if (!entry) {
-        QString path;
-        for (const QString& dir : reportViewerSearchPath()) {
-            const QString candidate = QDir(dir).filePath(reportViewerFileName());
-            if (QFileInfo(candidate).isFile()) {
-                path = candidate;
-                break;
-            }
-        }
-        if (path.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("The report viewer %1 is missing from %2.")
-                             .arg(reportViewerFileName(),
-                                  QDir::toNativeSeparators(reportViewerSearchPath().join(QStringLiteral(", "))));
-            return false;
-        }
-        QLibrary library(path);
-        auto* resolved =
-            reinterpret_cast<VeltranaShowReportWindow*>(library.resolve("veltranaShowReportWindow"));
-        if (!resolved) {
-            if (error)
-                *error = QStringLiteral("The report viewer could not be loaded:\n%1").arg(library.errorString());
-            return false;
-        }
-        entry = resolved;
-    }
-    entry(programFolder, clientName, parent, dataFolder, client);
+    static ReportViewPlugin* plugin = nullptr;
+    if (!plugin)
+        plugin = loadReportViewer(error);
+    if (!plugin)
+        return false;
+    plugin->showReportWindow({programFolder, clientName, dataFolder, client}, parent, messages());
     return true;
 }
 

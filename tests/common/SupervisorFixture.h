@@ -37,7 +37,7 @@ inline ClientRecord supervisorClient(const QString& first, const QString& last,
     r.setValue(Field::MaritalStatus, "2");
     r.setValue(Field::Education, "3");
     r.setValue(Field::TestDate, "04/09/2024");
-    r.setValue(Field::County, "05-Ostmere");
+    r.setValue(Field::County, "05-Elsquar");
     r.setValue(Field::AgencyCode, "1");
     r.setValue(Field::DriversLicense, "C555-111-22-333-4");
     r.setValue(Field::ArrestReason, "1");

@@ -31,7 +31,7 @@ JournalEntry entryFor(int slot, int answered, const QString& first = QStringLite
     entry.language = QStringLiteral("Spanish");
     entry.record.setValue(Field::FirstName, first);
     entry.record.setValue(Field::LastName, QStringLiteral("Quinterro"));
-    entry.record.setValue(Field::County, QStringLiteral("Marlow"));
+    entry.record.setValue(Field::County, QStringLiteral("11-Kestoval"));
     entry.record.setValue(Field::BAC, QStringLiteral(".150"));
     QString answers(kItemCount, QLatin1Char('0'));
     for (int i = 0; i < answered; ++i)

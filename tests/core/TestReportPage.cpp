@@ -103,7 +103,7 @@ TEST(ReportPage, DemographicsHeader)
         "<tr><td style='text-align:left;'>EDUCATION: &nbsp;Some college"
         "<tr><td style='text-align:left;'>DATE SCORED: &nbsp;03/04/2025"
         "<tr><td style='text-align:left;'>AGENCY: &nbsp;Coastal Probati"
-        "<tr><td style = 'text-align:left;'>COUNTY: &nbsp;10-Broward</table></table></DIV>")))
+        "<tr><td style = 'text-align:left;'>COUNTY: &nbsp;10-Jarrowfen</table></table></DIV>")))
         << page.left(2000).toStdString();
 }
 
@@ -129,7 +129,7 @@ TEST(ReportPage, DemographicValues)
         {"education 0", Field::Education, "0", "EDUCATION: &nbsp;N/A<tr>"},
         {"date scored reformatted", Field::TestDate, "3/4/2025", "DATE SCORED: &nbsp;03/04/2025<tr>"},
         {"ssn trimmed", Field::SSNLast4, " 12", "LAST 4 DIGITS OF SSN: &nbsp;12<tr>"},
-        {"county trimmed", Field::County, "  67-Westvale  ", "COUNTY: &nbsp;67-Westvale</table>"},
+        {"county trimmed", Field::County, "  67-Pinecarrow  ", "COUNTY: &nbsp;67-Pinecarrow</table>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,7 +58,7 @@ inline ClientRecord sampleClient()
     c.setValue(Field::MaritalStatus, QStringLiteral("1"));
     c.setValue(Field::Education, QStringLiteral("4"));
     c.setValue(Field::TestDate, QStringLiteral("03/04/2025"));
-    c.setValue(Field::County, QStringLiteral("10-Broward"));
+    c.setValue(Field::County, QStringLiteral("10-Jarrowfen"));
     c.setValue(Field::AgencyCode, QStringLiteral("037"));
     c.setValue(Field::DriversLicense, QStringLiteral("A123-456-78-901-1"));
     c.setValue(Field::ArrestReason, QStringLiteral("1"));

@@ -7,7 +7,6 @@
 #include "SupervisorFixture.h"
 
 #include "supervisor/SupervisorOptionsWindow.h"
-#include "reportview/ReportWindow.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
 
@@ -107,6 +106,23 @@ int pdfPages(const QString& text)
     return int(text.count(QLatin1Char('\f')));
 }
 
+// The report window lives in the report viewer plug-in, whose classes the
+// program cannot see: the test reaches it through Qt's object model (its
+// children's names, its properties and signals), as the program does.
+QWebEngineView* reportView(const QDialog& window)
+{
+    return window.findChild<QWebEngineView*>(QStringLiteral("Web1"));
+}
+
+bool pageLoaded(const QDialog& window)
+{
+    return window.property("pageLoaded").toBool();
+}
+
+// The window's signals: a print or PDF export ended.
+const char* const kPrintFinished = SIGNAL(printFinished(bool));
+const char* const kPdfFinished = SIGNAL(pdfFinished(QString, bool));
+
 void click(QWidget& window, const char* name)
 {
     auto* button = window.findChild<QPushButton*>(QLatin1String(name));
@@ -124,7 +140,7 @@ class TestReportWindow : public QObject
     // Opens the current client's report from the supervisor options as a
     // supervisor does, and runs `inWindow` while the report window is open;
     // the window is closed with its Close button afterwards.
-    void withReportWindow(SupervisorFixture& fx, const std::function<void(ReportWindow&)>& inWindow)
+    void withReportWindow(SupervisorFixture& fx, const std::function<void(QDialog&)>& inWindow)
     {
         SupervisorOptionsWindow options(appState());
         options.show();
@@ -133,11 +149,10 @@ class TestReportWindow : public QObject
         answerSecretCode(fx.messages(), kTestSecretCode);
         bool ran = false;
         fx.messages().onDialog(QStringLiteral("frmPrint"), [&](QDialog& d) {
-            auto& window = static_cast<ReportWindow&>(d);
-            QTRY_VERIFY_WITH_TIMEOUT(window.pageLoaded(), kEngineTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(d), kEngineTimeoutMs);
             ran = true;
-            inWindow(window);
-            click(window, "cmdClose");
+            inWindow(d);
+            click(d, "cmdClose");
         });
         options.choices()->focusChoice(0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -153,11 +168,11 @@ private slots:
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
         QTemporaryDir out;
         QString saved;
-        withReportWindow(fx, [&](ReportWindow& window) {
+        withReportWindow(fx, [&](QDialog& window) {
             QCOMPARE(window.windowTitle(), QStringLiteral("Client Report"));
             // A name without a suffix gets ".pdf".
             fx.messages().answerFileName(out.filePath(QStringLiteral("Ann report")));
-            QSignalSpy finished(&window, &ReportWindow::pdfFinished);
+            QSignalSpy finished(&window, kPdfFinished);
             click(window, "cmdSavePdf");
             QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
             saved = finished.first().at(0).toString();
@@ -187,9 +202,9 @@ private slots:
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("no such folder/report.pdf"));
-        withReportWindow(fx, [&](ReportWindow& window) {
+        withReportWindow(fx, [&](QDialog& window) {
             fx.messages().answerFileName(target);
-            QSignalSpy finished(&window, &ReportWindow::pdfFinished);
+            QSignalSpy finished(&window, kPdfFinished);
             click(window, "cmdSavePdf");
             QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
             QVERIFY(!finished.first().at(1).toBool());
@@ -226,7 +241,7 @@ private slots:
         QTemporaryDir out;
         const QString printed = out.filePath(QStringLiteral("printed.pdf"));
         const QString saved = out.filePath(QStringLiteral("saved.pdf"));
-        withReportWindow(fx, [&](ReportWindow& window) {
+        withReportWindow(fx, [&](QDialog& window) {
             // The user picks a printer and paper and presses Print; here the
             // printer is Qt's "Print to File" so that the output can be read.
             fx.messages().onDialog(QStringLiteral("dlgPrint"), [&](QDialog& d) {
@@ -239,7 +254,7 @@ private slots:
                 printer->setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
                 d.done(QDialog::Accepted);
             });
-            QSignalSpy finished(&window, &ReportWindow::printFinished);
+            QSignalSpy finished(&window, kPrintFinished);
             click(window, "cmdPrint");
             QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
             QVERIFY(finished.first().at(0).toBool());
@@ -248,7 +263,7 @@ private slots:
             QCOMPARE(window.focusWidget(), window.findChild<QWidget*>(QStringLiteral("cmdPrint")));
 
             fx.messages().answerFileName(saved);
-            QSignalSpy savedSpy(&window, &ReportWindow::pdfFinished);
+            QSignalSpy savedSpy(&window, kPdfFinished);
             click(window, "cmdSavePdf");
             QVERIFY(savedSpy.wait(kEngineTimeoutMs) || savedSpy.size() == 1);
             QVERIFY(savedSpy.first().at(1).toBool());
@@ -305,17 +320,17 @@ private slots:
     void thePageTakesTheKeyboard()
     {
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
-        auto pageHasFocus = [](ReportWindow& window) {
+        auto pageHasFocus = [](QDialog& window) {
             QWidget* focus = QApplication::focusWidget();
-            return focus &&
-                   (focus == static_cast<QWidget*>(window.view()) || window.view()->isAncestorOf(focus));
+            return focus && (focus == static_cast<QWidget*>(reportView(window)) ||
+                             reportView(window)->isAncestorOf(focus));
         };
-        auto markShown = [](ReportWindow& window) {
+        auto markShown = [](QDialog& window) {
             auto* frame = window.findChild<QFrame*>(QStringLiteral("frameWeb"));
             return frame->grab().toImage().pixelColor(1, 1) == frame->palette().color(QPalette::Highlight);
         };
-        auto scrollY = [](ReportWindow& window) { return window.view()->page()->scrollPosition().y(); };
-        withReportWindow(fx, [&](ReportWindow& window) {
+        auto scrollY = [](QDialog& window) { return reportView(window)->page()->scrollPosition().y(); };
+        withReportWindow(fx, [&](QDialog& window) {
             QTRY_VERIFY(pageHasFocus(window));
             QVERIFY(markShown(window));
             QCOMPARE(scrollY(window), 0.0);
@@ -352,11 +367,10 @@ private slots:
         answerSecretCode(fx.messages(), kTestSecretCode);
         bool closed = false;
         fx.messages().onDialog(QStringLiteral("frmPrint"), [&](QDialog& d) {
-            auto& window = static_cast<ReportWindow&>(d);
-            QTRY_VERIFY_WITH_TIMEOUT(window.pageLoaded(), kEngineTimeoutMs);
-            QTRY_VERIFY(pageHasFocus(window));
+            QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(d), kEngineTimeoutMs);
+            QTRY_VERIFY(pageHasFocus(d));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 10000);
             closed = true;
         });
         options.choices()->focusChoice(0);
@@ -376,16 +390,16 @@ private slots:
         QVERIFY(QFile::link(precious, link));
         const QString page = QDir(fx.programFolder()).filePath(QStringLiteral("VUVEV.html"));
         QByteArray pageBytes;
-        withReportWindow(fx, [&](ReportWindow& window) {
+        withReportWindow(fx, [&](QDialog& window) {
             pageBytes = fileStart(page, 1 << 20);
             fx.messages().answerFileName(link);
-            QSignalSpy finished(&window, &ReportWindow::pdfFinished);
+            QSignalSpy finished(&window, kPdfFinished);
             click(window, "cmdSavePdf");
             QVERIFY(finished.wait(kEngineTimeoutMs) || finished.size() == 1);
             QVERIFY(finished.first().at(1).toBool());
             QTRY_VERIFY(window.findChild<QPushButton*>(QStringLiteral("cmdSavePdf"))->isEnabled());
 
-            QSignalSpy refused(&window, &ReportWindow::pdfFinished);
+            QSignalSpy refused(&window, kPdfFinished);
             fx.messages().answerFileName(page);
             click(window, "cmdSavePdf");
             QCOMPARE(fx.messages().last().title, QStringLiteral("Save as PDF"));
@@ -433,7 +447,7 @@ private slots:
                                    .toUtf8()));
 
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
-        withReportWindow(fx, [&](ReportWindow& window) {
+        withReportWindow(fx, [&](QDialog& window) {
             auto* web = window.findChild<QWebEngineView*>(QStringLiteral("Web1"));
             QVERIFY(web);
             QSignalSpy loaded(web, &QWebEngineView::loadFinished);
@@ -455,9 +469,9 @@ private slots:
     {
         SupervisorFixture fx({supervisorClient("Ann", "Lee")});
         QTemporaryDir out;
-        withReportWindow(fx, [&](ReportWindow& window) {
-            QSignalSpy printed(&window, &ReportWindow::printFinished);
-            QSignalSpy saved(&window, &ReportWindow::pdfFinished);
+        withReportWindow(fx, [&](QDialog& window) {
+            QSignalSpy printed(&window, kPrintFinished);
+            QSignalSpy saved(&window, kPdfFinished);
             fx.messages().onDialog(QStringLiteral("dlgPrint"), [](QDialog& d) { d.reject(); });
             click(window, "cmdPrint");
             fx.messages().answerFileName(QString());

@@ -121,7 +121,7 @@ private:
         entry.slot = 3;
         entry.language = QStringLiteral("English");
         entry.record = clients.slot(3);
-        entry.record.setValue(Field::County, QStringLiteral("Marlow"));
+        entry.record.setValue(Field::County, QStringLiteral("11-Kestoval"));
         entry.record.setValue(Field::BAC, QStringLiteral(".120"));
         entry.record.setValue(Field::Answers, expectedAnswers(answered));
         [&] { QVERIFY(AnswerJournal::write(appState().dataFolder(), entry).ok()); }();
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(appState().clients().recordCount(), 3);
         const ClientRecord stored = recordInFile(3);
         QCOMPARE(stored.trimmed(Field::LastName), QStringLiteral("Cliente"));
-        QCOMPARE(stored.trimmed(Field::County), QStringLiteral("Marlow"));
+        QCOMPARE(stored.trimmed(Field::County), QStringLiteral("11-Kestoval"));
         QCOMPARE(stored.trimmed(Field::BAC), QStringLiteral(".120"));
         QCOMPARE(stored.value(Field::Answers), expectedAnswers(kItemCount));
         QCOMPARE(m_fixture->fileNow().left(2 * kRecordLength), m_fixture->fileBefore);
