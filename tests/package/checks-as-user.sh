@@ -56,7 +56,7 @@ desktop)
     # Xvfb writes its display number to the pipe once it accepts clients.
     fifo="$(mktemp -d)/display"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>"$HOME/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>"$HOME/xvfb.log" &
     xvfb=$!
     trap 'kill $xvfb 2>/dev/null || true' EXIT
     display=""

@@ -99,13 +99,16 @@ cleanup() {
 # meet), its output to LOG (default: WORK/xvfb.log, or none without WORK),
 # exports DISPLAY and waits up to 20 s for the server to answer. Ends the
 # script with a clear message, and the server's log, when the server does not
-# start.
+# start. The server never resets (-noreset): by default it resets when its last
+# client leaves, and a client that connects during the reset, like the program
+# right after the readiness probe below, is dropped ("could not connect to
+# display").
 start_xvfb() {
     local size=$1 log=${2:-} number_file number="" _
     [ -n "$log" ] || log="${WORK:+$WORK/xvfb.log}"
     [ -n "$log" ] || log=/dev/null
     number_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$number_file" >"$log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 200); do
         number="$(head -n 1 "$number_file")"
