@@ -4,6 +4,7 @@
 #include "HtmlReport.h"
 #include "ProfileChart.h"
 #include "ReportText.h"
+#include "records/ClientRecord.h"
 
 namespace veltrana::report {
 
@@ -261,10 +262,10 @@ std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
         QString line = QStringLiteral("%1 - %2").arg(from).arg(to).leftJustified(11);
         for (int n = from; n <= to; ++n) {
             const int a = score.answers[n];
-            line += n <= 84 ? (a == 1   ? QLatin1Char('T')
-                               : a == 2 ? QLatin1Char('F')
-                                        : QLatin1Char('0'))
-                            : QChar(QLatin1Char('0').unicode() + std::clamp(a, 0, 9));
+            line += n <= kSectionOneLast ? (a == 1   ? QLatin1Char('T')
+                                            : a == 2 ? QLatin1Char('F')
+                                                     : QLatin1Char('0'))
+                                         : QChar(QLatin1Char('0').unicode() + std::clamp(a, 0, 9));
             if (n % 10 == 0 && n != to)
                 line += QLatin1Char(' ');
         }
