@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace veltrana::test {
@@ -99,6 +100,32 @@ public:
 
 private:
     QProcess m_server;
+};
+
+// What every test against the null sink works in: a temporary folder for its
+// sound files and the player's log (VELTRANA_SOUND_LOG), and a private
+// server whose runtime folder lies in it.
+class NullSinkSession
+{
+public:
+    // False (with a skip reason in `why`) when no server can be started here.
+    bool available(QString* why) const { return m_server.available(why); }
+
+    void start()
+    {
+        m_server.start(m_dir.path());
+        m_log = file(QStringLiteral("sound.log"));
+        qputenv("VELTRANA_SOUND_LOG", QFile::encodeName(m_log));
+    }
+    void stop() { m_server.stop(); }
+
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString logPath() const { return m_log; }
+
+private:
+    QTemporaryDir m_dir;
+    PrivatePulseServer m_server;
+    QString m_log;
 };
 
 } // namespace veltrana::test

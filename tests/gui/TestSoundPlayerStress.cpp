@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -86,22 +85,18 @@ class TestSoundPlayerStress : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    test::PrivatePulseServer m_server;
-    QString m_log;
+    test::NullSinkSession m_sink;
     QStringList m_good;
 
-    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString file(const QString& name) const { return m_sink.file(name); }
 
 private slots:
     void initTestCase()
     {
         QString why;
-        if (!m_server.available(&why))
+        if (!m_sink.available(&why))
             QSKIP(qPrintable(why));
-        m_server.start(m_dir.path());
-        m_log = file(QStringLiteral("sound.log"));
-        qputenv("VELTRANA_SOUND_LOG", QFile::encodeName(m_log));
+        m_sink.start();
 
         // Sounds from a twentieth of a second to over a second, at the two
         // rates the speech maker uses.
@@ -121,7 +116,7 @@ private slots:
         QVERIFY(empty.open(QIODevice::WriteOnly));
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { m_sink.stop(); }
 
     void windowAnswersThroughAStormOfSoundChanges()
     {
@@ -222,7 +217,7 @@ private slots:
 
         // The damaged file was refused, the missing one noticed, and good
         // files reached the sink during the storm.
-        const QStringList log = test::readLines(m_log);
+        const QStringList log = test::readLines(m_sink.logPath());
         QVERIFY(log.filter(QRegularExpression(QStringLiteral("^error .*damaged\\.wav"))).size() > 0);
         QVERIFY(log.filter(QRegularExpression(QStringLiteral("^missing .*missing\\.wav$"))).size() > 0);
         QVERIFY(log.filter(QRegularExpression(QStringLiteral("^playing .*/s\\d+\\.wav$"))).size() > 0);
