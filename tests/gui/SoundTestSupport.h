@@ -108,14 +108,16 @@ private:
 class NullSinkSession
 {
 public:
-    // False (with a skip reason in `why`) when no server can be started here.
-    bool available(QString* why) const { return m_server.available(why); }
-
-    void start()
+    // Starts the server and points the player's log into the folder; false
+    // (with a skip reason in `why`) when no server can be started here.
+    bool start(QString* why)
     {
+        if (!m_server.available(why))
+            return false;
         m_server.start(m_dir.path());
         m_log = file(QStringLiteral("sound.log"));
         qputenv("VELTRANA_SOUND_LOG", QFile::encodeName(m_log));
+        return true;
     }
     void stop() { m_server.stop(); }
 

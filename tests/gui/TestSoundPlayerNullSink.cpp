@@ -35,9 +35,8 @@ private slots:
     void initTestCase()
     {
         QString why;
-        if (!m_sink.available(&why))
+        if (!m_sink.start(&why))
             QSKIP(qPrintable(why));
-        m_sink.start();
 
         writeWave(file(QStringLiteral("long.wav")), 3.0);
         writeWave(file(QStringLiteral("short.wav")), 0.8);
