@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ClientInfoWindow.h"
+#include "intake/ClientInfoWindow.h"
 
-#include "CodeListBoxes.h"
-#include "MaskedEdit.h"
-#include "StoreRecord.h"
+#include "intake/CodeListBoxes.h"
+#include "intake/MaskedEdit.h"
+#include "intake/StoreRecord.h"
 
 #include "records/ClientFieldRules.h"
 #include "records/ClientRecord.h"

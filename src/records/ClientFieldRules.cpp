@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ClientFieldRules.h"
+#include "records/ClientFieldRules.h"
 
-#include "FieldChecks.h"
-#include "Win1252.h"
+#include "records/FieldChecks.h"
+#include "storage/Win1252.h"
 
 namespace veltrana {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Placeholders.h"
+#include "report/Placeholders.h"
 #include "scoring/ScoreResult.h"
 #include "scoring/Scorer.h"
 
