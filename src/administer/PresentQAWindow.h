@@ -1,27 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "administer/ItemSounds.h"
+#include "administer/PresentQAWidgets.h"
 #include "inventory/ItemWalk.h"
 #include "ui/ScreenWindow.h"
 
-#include <QList>
 #include <QString>
 
 #include <array>
 #include <memory>
 #include <optional>
 
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-
 namespace veltrana {
 
-class HelpLine;
-class MenuChoicePanel;
-class SoundPlayer;
+class PresentQAKeys;
+struct PresentQATexts;
 
 // The on-screen test (frmPresentQA): the client reads the instructions, then
 // answers the items of one language one at a time with the arrow keys and
@@ -29,12 +23,17 @@ class SoundPlayer;
 // The answers are stored in the current client's record when the last item is
 // answered; Shift+Alt+F10 abandons the test and blanks the client's slot.
 // The continue flag of the application tells the caller which happened.
+//
+// The window runs the test; its widgets (PresentQAWidgets), keys
+// (PresentQAKeys), sounds (ItemSounds), texts (PresentQATexts), font sizes
+// (fitClientFont) and the store of the answers (storeOnScreenAnswers) are
+// each kept apart.
 class PresentQAWindow : public ScreenWindow
 {
     Q_OBJECT
 
 public:
-    static constexpr int kChoiceCount = 5;
+    static constexpr int kChoiceCount = PresentQAWidgets::kChoiceCount;
 
     explicit PresentQAWindow(QWidget* parent = nullptr);
     ~PresentQAWindow() override;
@@ -55,7 +54,7 @@ public:
     bool loadItems();
 
     // State for the caller and for tests.
-    bool soundEnabled() const { return m_soundEnabled; }
+    bool soundEnabled() const { return m_sounds.enabled(); }
     bool instructionsShowing() const { return m_instructionsShowing; }
     int currentItem() const { return m_walk ? m_walk->currentNumber() : 0; }
     const ItemWalk* walk() const { return m_walk ? &*m_walk : nullptr; }
@@ -75,18 +74,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildWindow();
+    const PresentQATexts& texts() const;
     void activate();
-    void InitSound();
-    void StopSound();
-    void PlaySoundFile(const QString& storedName);
-    void TestInstructions(int n);
-    void GetNextQuestion();
+    void initSound();
+    void showInstructions(int n);
+    void showQuestionScreen();
+    void getNextQuestion();
     void showItem();
-    void ShowSectionNote();
+    void showSectionNote();
     void choose(int index);
     void goBack();
     void abandon();
@@ -99,35 +96,22 @@ private:
 
     void focusQuestion();
     void onInstructionsFocus();
-    void onInstructionsKey();
+    void onInstructionsDone();
+    void onBack();
     void onQuestionFocus(bool focused);
     void onChoiceFocus(int index, bool focused);
-    bool handleWindowKey(QObject* watched, QKeyEvent* key);
-    bool handleNavigationKey(QObject* watched, QKeyEvent* key);
-    int choiceIndexOf(QObject* object) const;
-    QList<int> visibleChoices() const;
-    void setQuestionColours(bool focused);
-    void setAnswerBold(int index, bool bold);
     void fitClientFont();
     QString soundFolderPath() const;
 
-    QGroupBox* m_fraInstructions = nullptr;
-    QPlainTextEdit* m_txtInstructions = nullptr;
-    QFrame* m_frQandA = nullptr;
-    QGroupBox* m_fraQuestions = nullptr;
-    QPlainTextEdit* m_txtQuestion = nullptr;
-    QGroupBox* m_fraAnswer = nullptr;
-    MenuChoicePanel* m_choices = nullptr;
-    std::array<QLabel*, kChoiceCount> m_txtButtonText{};
-    HelpLine* m_helpLine = nullptr;
+    PresentQAWidgets m_widgets;
+    PresentQAKeys* m_keys = nullptr;
+    ItemSounds m_sounds;
 
     QString m_language;
     std::optional<ItemWalk> m_walk;
     std::vector<ItemRow> m_rows;
-    std::unique_ptr<SoundPlayer> m_player;
     bool m_loaded = false;
     bool m_activated = false;
-    bool m_soundEnabled = true;
     bool m_firstInstructions = false;
     bool m_instructionsShowing = false;
     // Set while the window rearranges itself, so that the focus moving on its

@@ -4,7 +4,6 @@
 #include "administer/SoundWorker.h"
 
 #include <QAudioDevice>
-#include <QFile>
 #include <QMediaDevices>
 #include <QThread>
 
@@ -119,11 +118,7 @@ void SinkSoundPlayer::post(const QString& path)
 
 void SinkSoundPlayer::log(const QString& line) const
 {
-    if (m_logPath.isEmpty())
-        return;
-    QFile file(m_logPath);
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write((line + QLatin1Char('\n')).toUtf8());
+    appendSoundLog(m_logPath, line);
 }
 
 } // namespace veltrana

@@ -216,13 +216,18 @@ void SoundWorker::endSound()
     emit finished(request, path);
 }
 
-void SoundWorker::log(const QString& line) const
+void appendSoundLog(const QString& logPath, const QString& line)
 {
-    if (m_logPath.isEmpty())
+    if (logPath.isEmpty())
         return;
-    QFile file(m_logPath);
+    QFile file(logPath);
     if (file.open(QIODevice::Append | QIODevice::Text))
         file.write((line + QLatin1Char('\n')).toUtf8());
+}
+
+void SoundWorker::log(const QString& line) const
+{
+    appendSoundLog(m_logPath, line);
 }
 
 } // namespace veltrana

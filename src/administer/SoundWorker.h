@@ -20,6 +20,10 @@ class QIODevice;
 
 namespace veltrana {
 
+// Adds `line` to the player's log file `logPath` (VELTRANA_SOUND_LOG, which
+// the sound tests read); nothing when no log is asked for.
+void appendSoundLog(const QString& logPath, const QString& line);
+
 // The half of SinkSoundPlayer that runs in the player's own thread: every
 // member is used in that thread only. Requests carry a number; one whose
 // number is below the newest the window has made is only logged.

@@ -24,9 +24,6 @@ const QString kEntryHelp = QStringLiteral("Enter response data from answer sheet
 const QString kCancelHelp =
     QStringLiteral("Press Enter to Cancel Data Verification ") + QStringLiteral("and return to Main Menu");
 
-// Items up to this number take the answers 0 to 2, the later ones 0 to 4.
-constexpr int kFirstSectionEnd = 84;
-
 QGroupBox* questionFrame(const QString& name, const QString& caption, QLineEdit* box, QLabel* label,
                          QWidget* parent)
 {
@@ -111,7 +108,7 @@ VerifyWindow::VerifyWindow(ClientTable& table, QWidget* parent) : ScreenWindow(p
 
 bool VerifyWindow::digitInRange(int item, QChar digit)
 {
-    const QChar highest = item <= kFirstSectionEnd ? QLatin1Char('2') : QLatin1Char('4');
+    const QChar highest = item <= kSectionOneLast ? QLatin1Char('2') : QLatin1Char('4');
     return digit >= QLatin1Char('0') && digit <= highest;
 }
 

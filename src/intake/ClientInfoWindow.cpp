@@ -5,12 +5,11 @@
 #include "intake/MaskedEdit.h"
 #include "intake/StoreRecord.h"
 
+#include "records/ClientFieldRules.h"
 #include "records/ClientRecord.h"
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
 #include "records/CodeTables.h"
-#include "records/FieldChecks.h"
-#include "storage/Win1252.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
 #include "ui/HelpLine.h"
@@ -135,14 +134,6 @@ QString lineText(QWidget* w)
     return {};
 }
 
-bool allDigits(const QString& s)
-{
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return !s.isEmpty();
-}
-
 } // namespace
 
 ClientInfoWindow::ClientInfoWindow(QWidget* parent) : IntakeFormWindow(parent)
@@ -154,11 +145,11 @@ ClientInfoWindow::ClientInfoWindow(QWidget* parent) : IntakeFormWindow(parent)
     m_scanEditMode = state.scanEditMode;
     buildUi();
 
-    fillAgencyCode(cmbAgency, state.agencies());
-    fillCountyCode(cmbCountyCode, state.counties());
+    fillAgencyCode(m_cmbAgency, state.agencies());
+    fillCountyCode(m_cmbCountyCode, state.counties());
     m_remembered.clear();
     if (m_editMode) {
-        RecordToScreen();
+        recordToScreen();
     } else {
         m_editCount = 0;
         m_nameDeleted = 0;
@@ -172,35 +163,36 @@ void ClientInfoWindow::buildUi()
     frame->setObjectName(QStringLiteral("fraClientInfo"));
     auto* grid = new QGridLayout(frame);
 
-    txtFirstName = new QLineEdit;
-    txtFirstName->setMaxLength(25);
-    txtLastName = new QLineEdit;
-    txtLastName->setMaxLength(25);
-    txtMiddleInitial = new QLineEdit;
-    txtMiddleInitial->setMaxLength(1);
-    mebDL = new MaskedEdit(QStringLiteral("?###-###-##-###-#"));
-    txtSSNLast4 = new QLineEdit;
-    txtSSNLast4->setMaxLength(4);
-    txtAge = new QLineEdit;
-    txtAge->setMaxLength(2);
-    mebDateOfBirth = new MaskedEdit(QStringLiteral(">A#/##/####"));
+    m_txtFirstName = new QLineEdit;
+    m_txtFirstName->setMaxLength(25);
+    m_txtLastName = new QLineEdit;
+    m_txtLastName->setMaxLength(25);
+    m_txtMiddleInitial = new QLineEdit;
+    m_txtMiddleInitial->setMaxLength(1);
+    m_mebDL = new MaskedEdit(QStringLiteral("?###-###-##-###-#"));
+    m_txtSSNLast4 = new QLineEdit;
+    m_txtSSNLast4->setMaxLength(4);
+    m_txtAge = new QLineEdit;
+    m_txtAge->setMaxLength(2);
+    m_mebDateOfBirth = new MaskedEdit(QStringLiteral(">A#/##/####"));
 
-    cmbGender = makeListBox(fixedListEntries(FixedList::Sex));
-    cmbRace = makeListBox(fixedListEntries(FixedList::Ethnicity));
-    cmbMarital = makeListBox(fixedListEntries(FixedList::MaritalStatus));
-    cmbEducation = makeListBox(fixedListEntries(FixedList::Education));
-    cmbCountyCode = makeListBox({});
-    cmbAgency = makeListBox({});
-    cmbCountyCode->setMinimumContentsLength(22);
-    cmbAgency->setMinimumContentsLength(30);
+    m_cmbGender = makeListBox(fixedListEntries(FixedList::Sex));
+    m_cmbRace = makeListBox(fixedListEntries(FixedList::Ethnicity));
+    m_cmbMarital = makeListBox(fixedListEntries(FixedList::MaritalStatus));
+    m_cmbEducation = makeListBox(fixedListEntries(FixedList::Education));
+    m_cmbCountyCode = makeListBox({});
+    m_cmbAgency = makeListBox({});
+    m_cmbCountyCode->setMinimumContentsLength(22);
+    m_cmbAgency->setMinimumContentsLength(30);
 
-    const QList<QWidget*> fields = {txtFirstName, txtLastName,    txtMiddleInitial, mebDL,   txtSSNLast4,
-                                    txtAge,       mebDateOfBirth, cmbGender,        cmbRace, cmbMarital,
-                                    cmbEducation, cmbCountyCode,  cmbAgency};
+    const QList<QWidget*> fields = {m_txtFirstName, m_txtLastName, m_txtMiddleInitial, m_mebDL,
+                                    m_txtSSNLast4,  m_txtAge,      m_mebDateOfBirth,   m_cmbGender,
+                                    m_cmbRace,      m_cmbMarital,  m_cmbEducation,     m_cmbCountyCode,
+                                    m_cmbAgency};
     for (int i = 0; i < kFieldTotal; ++i)
         addField(fields.at(i), kFieldTexts[i].name, kFieldTexts[i].label, grid, i);
 
-    for (QComboBox* box : {cmbGender, cmbRace, cmbMarital, cmbEducation}) {
+    for (QComboBox* box : {m_cmbGender, m_cmbRace, m_cmbMarital, m_cmbEducation}) {
         const int index = int(m_fields.indexOf(box));
         connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, index] { matchFixedList(index); });
     }
@@ -227,27 +219,27 @@ void ClientInfoWindow::focusField(int field)
 // ---------------------------------------------------------------------------
 // Record and screen
 
-void ClientInfoWindow::RecordToScreen()
+void ClientInfoWindow::recordToScreen()
 {
     ClientTable& table = appState().clients();
     const ClientRecord& r = table.slot(table.currentClient());
-    txtFirstName->setText(r.trimmed(Field::FirstName));
-    txtLastName->setText(r.trimmed(Field::LastName));
-    txtMiddleInitial->setText(r.trimmed(Field::MiddleInitial));
-    txtSSNLast4->setText(r.trimmed(Field::SSNLast4));
-    txtAge->setText(r.trimmed(Field::Age));
-    mebDL->setMaskedText(r.trimmed(Field::DriversLicense));
+    m_txtFirstName->setText(r.trimmed(Field::FirstName));
+    m_txtLastName->setText(r.trimmed(Field::LastName));
+    m_txtMiddleInitial->setText(r.trimmed(Field::MiddleInitial));
+    m_txtSSNLast4->setText(r.trimmed(Field::SSNLast4));
+    m_txtAge->setText(r.trimmed(Field::Age));
+    m_mebDL->setMaskedText(r.trimmed(Field::DriversLicense));
 
     const QString dob = r.trimmed(Field::DateOfBirth);
     if (dob.startsWith(QLatin1Char('N')))
-        mebDateOfBirth->setMaskedText(QStringLiteral("N"));
+        m_mebDateOfBirth->setMaskedText(QStringLiteral("N"));
     else
-        mebDateOfBirth->setMaskedText(dob);
+        m_mebDateOfBirth->setMaskedText(dob);
 
-    const QList<QPair<QComboBox*, Field>> lists = {{cmbGender, Field::Gender},
-                                                   {cmbRace, Field::Race},
-                                                   {cmbMarital, Field::MaritalStatus},
-                                                   {cmbEducation, Field::Education}};
+    const QList<QPair<QComboBox*, Field>> lists = {{m_cmbGender, Field::Gender},
+                                                   {m_cmbRace, Field::Race},
+                                                   {m_cmbMarital, Field::MaritalStatus},
+                                                   {m_cmbEducation, Field::Education}};
     for (const auto& [box, field] : lists) {
         bool ok = false;
         const int position = r.trimmed(field).toInt(&ok);
@@ -258,28 +250,28 @@ void ClientInfoWindow::RecordToScreen()
     }
 
     const QString county = r.trimmed(Field::County);
-    const int countyIndex = cmbCountyCode->findText(county, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    cmbCountyCode->setCurrentIndex(countyIndex);
-    cmbCountyCode->setEditText(county);
+    const int countyIndex = m_cmbCountyCode->findText(county, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    m_cmbCountyCode->setCurrentIndex(countyIndex);
+    m_cmbCountyCode->setEditText(county);
 
     bool agencyOk = false;
     const int agencyNumber = r.trimmed(Field::AgencyCode).toInt(&agencyOk);
     int agencyIndex = -1;
     if (agencyOk) {
-        for (int i = 0; i < cmbAgency->count(); ++i) {
-            if (cmbAgency->itemData(i).toInt() == agencyNumber) {
+        for (int i = 0; i < m_cmbAgency->count(); ++i) {
+            if (m_cmbAgency->itemData(i).toInt() == agencyNumber) {
                 agencyIndex = i;
                 break;
             }
         }
     }
-    cmbAgency->setCurrentIndex(agencyIndex);
-    cmbAgency->setEditText(agencyIndex >= 0 ? cmbAgency->itemText(agencyIndex) : QString());
+    m_cmbAgency->setCurrentIndex(agencyIndex);
+    m_cmbAgency->setEditText(agencyIndex >= 0 ? m_cmbAgency->itemText(agencyIndex) : QString());
 
     m_nameDeleted = r.trimmed(Field::NameDeleted) == QLatin1String("1") ? 1 : 0;
     m_editCount = r.trimmed(Field::EditCount).toInt();
     if (m_nameDeleted == 1 || m_editCount >= kEditLimit) {
-        LockFields();
+        lockFields();
         if (m_nameDeleted == 1)
             m_help->setText(kOkHelpDeleted);
         else if (m_editCount == kEditLimit)
@@ -295,16 +287,16 @@ void ClientInfoWindow::RecordToScreen()
 QString ClientInfoWindow::dlValue() const
 {
     // A box with nothing typed in it holds no licence number.
-    const QString text = mebDL->text();
-    return text == mebDL->emptyText() ? QString() : text;
+    const QString text = m_mebDL->text();
+    return text == m_mebDL->emptyText() ? QString() : text;
 }
 
 QString ClientInfoWindow::dateOfBirthValue() const
 {
-    const QString text = mebDateOfBirth->text();
+    const QString text = m_mebDateOfBirth->text();
     if (text.startsWith(QLatin1Char('N'), Qt::CaseInsensitive))
         return QStringLiteral("N");
-    return text == mebDateOfBirth->emptyText() ? QString() : text;
+    return text == m_mebDateOfBirth->emptyText() ? QString() : text;
 }
 
 int ClientInfoWindow::fixedListPosition(int field) const
@@ -315,20 +307,20 @@ int ClientInfoWindow::fixedListPosition(int field) const
 
 int ClientInfoWindow::selectedAgencyNumber() const
 {
-    const int index = cmbAgency->findText(cmbAgency->currentText(), Qt::MatchFixedString);
-    return index < 0 ? -1 : cmbAgency->itemData(index).toInt();
+    const int index = m_cmbAgency->findText(m_cmbAgency->currentText(), Qt::MatchFixedString);
+    return index < 0 ? -1 : m_cmbAgency->itemData(index).toInt();
 }
 
-void ClientInfoWindow::RecordToDB()
+void ClientInfoWindow::recordToDB()
 {
     ClientTable& table = appState().clients();
     ClientRecord& r = table.slot(table.currentClient());
-    r.setValue(Field::FirstName, txtFirstName->text());
-    r.setValue(Field::LastName, txtLastName->text());
-    r.setValue(Field::MiddleInitial, txtMiddleInitial->text());
+    r.setValue(Field::FirstName, m_txtFirstName->text());
+    r.setValue(Field::LastName, m_txtLastName->text());
+    r.setValue(Field::MiddleInitial, m_txtMiddleInitial->text());
     r.setValue(Field::DriversLicense, dlValue());
-    r.setValue(Field::SSNLast4, txtSSNLast4->text());
-    r.setValue(Field::Age, txtAge->text());
+    r.setValue(Field::SSNLast4, m_txtSSNLast4->text());
+    r.setValue(Field::Age, m_txtAge->text());
     r.setValue(Field::DateOfBirth, dateOfBirthValue());
     const QList<QPair<int, Field>> lists = {{kGender, Field::Gender},
                                             {kRace, Field::Race},
@@ -336,7 +328,7 @@ void ClientInfoWindow::RecordToDB()
                                             {kEducation, Field::Education}};
     for (const auto& [index, field] : lists)
         r.setValue(field, QString::number(std::max(0, fixedListPosition(index))));
-    r.setValue(Field::County, cmbCountyCode->currentText());
+    r.setValue(Field::County, m_cmbCountyCode->currentText());
     const int agency = selectedAgencyNumber();
     r.setValue(Field::AgencyCode, agency < 0 ? QString() : QString::number(agency));
     r.setValue(Field::NameDeleted, QString::number(m_nameDeleted));
@@ -348,10 +340,11 @@ bool ClientInfoWindow::differsFromSlot() const
     const ClientTable& table = appState().clients();
     const ClientRecord& r = table.slot(table.currentClient());
     auto differs = [&](const QString& screen, Field f) { return screen.trimmed() != r.trimmed(f); };
-    if (differs(txtFirstName->text(), Field::FirstName) || differs(txtLastName->text(), Field::LastName) ||
-        differs(txtMiddleInitial->text(), Field::MiddleInitial) ||
-        differs(dlValue(), Field::DriversLicense) || differs(txtSSNLast4->text(), Field::SSNLast4) ||
-        differs(txtAge->text(), Field::Age) || differs(dateOfBirthValue(), Field::DateOfBirth))
+    if (differs(m_txtFirstName->text(), Field::FirstName) ||
+        differs(m_txtLastName->text(), Field::LastName) ||
+        differs(m_txtMiddleInitial->text(), Field::MiddleInitial) ||
+        differs(dlValue(), Field::DriversLicense) || differs(m_txtSSNLast4->text(), Field::SSNLast4) ||
+        differs(m_txtAge->text(), Field::Age) || differs(dateOfBirthValue(), Field::DateOfBirth))
         return true;
     const QList<QPair<int, Field>> lists = {{kGender, Field::Gender},
                                             {kRace, Field::Race},
@@ -362,10 +355,10 @@ bool ClientInfoWindow::differsFromSlot() const
             return true;
     if (selectedAgencyNumber() != r.trimmed(Field::AgencyCode).toInt())
         return true;
-    return cmbCountyCode->currentText() != r.trimmed(Field::County);
+    return m_cmbCountyCode->currentText() != r.trimmed(Field::County);
 }
 
-void ClientInfoWindow::LockFields()
+void ClientInfoWindow::lockFields()
 {
     m_locked = true;
     for (QWidget* field : m_fields)
@@ -395,13 +388,13 @@ QString ClientInfoWindow::currentValue(int field) const
     case kEducation:
         return QString::number(fixedListPosition(field));
     case kAgency:
-        return QString::number(cmbAgency->findText(cmbAgency->currentText(), Qt::MatchFixedString));
+        return QString::number(m_cmbAgency->findText(m_cmbAgency->currentText(), Qt::MatchFixedString));
     default:
         return lineText(m_fields.at(field));
     }
 }
 
-void ClientInfoWindow::CountFieldEdit(const QString& key)
+void ClientInfoWindow::countFieldEdit(const QString& key)
 {
     if (!m_editMode || m_locked)
         return;
@@ -425,7 +418,7 @@ void ClientInfoWindow::CountFieldEdit(const QString& key)
     // Disabling the fields, the box and the move to Information OK wait until
     // the focus change that left the field has finished.
     QTimer::singleShot(0, this, [this] {
-        LockFields();
+        lockFields();
         messages().information(this, QStringLiteral("Edit Limit Reached"),
                                QStringLiteral("This client's information has been edited\n"
                                               "3 times already. Further editing of this\n"
@@ -444,7 +437,7 @@ void ClientInfoWindow::activateForm()
         clearLabelBold(this, kHighestLabel);
         m_choices->focusChoice(0);
     } else {
-        txtFirstName->setFocus(Qt::OtherFocusReason);
+        m_txtFirstName->setFocus(Qt::OtherFocusReason);
     }
     // The message comes once the window is on screen at its full size: a box
     // raised while the window is still being shown leaves it unsized.
@@ -494,32 +487,28 @@ void ClientInfoWindow::fieldFocusOut(int field)
     }
     if (field >= kGender && field <= kEducation)
         matchFixedList(field);
-    CountFieldEdit(editKey(field));
+    countFieldEdit(editKey(field));
 
     // Text that the single-byte records file cannot hold is refused here,
     // unless the user is on the way out through Cancel Input.
     // The focus leaving for a message box or another window is no move of
     // the user's; and when Enter or Information OK refuses the same text
     // before this message comes, the user has been told once already.
-    const QString text = lineText(m_fields.at(field));
-    const QChar bad = win1252::firstUnencodable(text);
+    const QString problem = unstorableTextProblem(lineText(m_fields.at(field)));
     QWidget* next = QApplication::focusWidget();
-    if (!bad.isNull() && next != m_choices->button(1) && QApplication::activeWindow() == this) {
+    if (!problem.isEmpty() && next != m_choices->button(1) && QApplication::activeWindow() == this) {
         const int refusalsBefore = m_unstorableRefusals;
-        QTimer::singleShot(0, this, [this, field, bad, refusalsBefore] {
+        QTimer::singleShot(0, this, [this, field, problem, refusalsBefore] {
             if (m_unstorableRefusals == refusalsBefore && !isClosing())
-                refuseUnstorable(field, bad);
+                refuseUnstorable(field, problem);
         });
     }
 }
 
-void ClientInfoWindow::refuseUnstorable(int field, QChar bad)
+void ClientInfoWindow::refuseUnstorable(int field, const QString& problem)
 {
     ++m_unstorableRefusals;
-    messages().stop(this, kTitle,
-                    QStringLiteral("The character \"%1\" cannot be stored in the client records. "
-                                   "Please type it without it. Press Enter to continue.")
-                        .arg(bad));
+    messages().stop(this, kTitle, problem);
     focusField(field);
 }
 
@@ -563,95 +552,43 @@ void ClientInfoWindow::matchFixedList(int field)
 
 bool ClientInfoWindow::enterField(int field)
 {
-    auto refuse = [this, field](const QString& text) {
-        messages().stop(this, kTitle, text);
-        focusField(field);
+    if (field < 0 || field >= kFieldTotal)
         return false;
-    };
-    auto accept = [this, field] {
-        QWidget* next = field + 1 < kFieldTotal ? m_fields.at(field + 1) : m_choices->button(0);
-        if (field + 1 >= kFieldTotal)
-            m_choices->focusChoice(0);
-        else
-            next->setFocus(Qt::TabFocusReason);
-        return true;
-    };
-    if (field < kFieldTotal) {
-        // Every field's Enter check begins with the text the file can store.
-        const QString text = lineText(m_fields.at(field));
-        const QChar bad = win1252::firstUnencodable(text);
-        if (!bad.isNull()) {
-            refuseUnstorable(field, bad);
-            return false;
-        }
+    // Every field's Enter check begins with the text the file can store.
+    const QString unstorable = unstorableTextProblem(lineText(m_fields.at(field)));
+    if (!unstorable.isEmpty()) {
+        refuseUnstorable(field, unstorable);
+        return false;
     }
-    switch (field) {
-    case kFirstName:
-        if (txtFirstName->text().isEmpty())
-            return refuse(QStringLiteral("Enter client's first name. Press Enter to continue."));
-        return accept();
-    case kLastName:
-        if (txtLastName->text().isEmpty())
-            return refuse(QStringLiteral("Enter client's last name. Press Enter to continue."));
-        return accept();
-    case kMiddleInitial:
-    case kAge:
-        return accept();
-    case kDL: {
-        mebDL->setMaskedText(mebDL->text().trimmed().toUpper());
-        if (!goodDL(mebDL->text())) {
-            mebDL->clearMask();
-            return refuse(
-                QStringLiteral("Driver's license # must follow this format, A123-456-78-901-1 or use N "
-                               "when Not Available. Press Enter to continue."));
-        }
-        return accept();
-    }
-    case kSSN: {
-        const QString ssn = txtSSNLast4->text();
-        if (ssn.size() != 4 || !allDigits(ssn))
-            return refuse(
-                QStringLiteral("Social Security Number must be 4 numeric digits. Press Enter to continue."));
-        return accept();
-    }
-    case kDateOfBirth: {
-        const QString text = mebDateOfBirth->text().trimmed().toUpper();
-        if (text.startsWith(QLatin1Char('N')) || goodDate(text, DateVariant::DateOfBirth))
-            return accept();
-        return refuse(
-            QStringLiteral("Enter date of birth month, day, year as mm/dd/yyyy or N for Not Available. "
-                           "Press Enter to continue."));
-    }
-    case kGender:
-    case kRace:
-    case kMarital:
-    case kEducation: {
-        static const char* const kMessages[] = {
-            "Press down arrow to select sex. Press Enter to continue.",
-            "Press down arrow to select ethnicity. Press Enter to continue.",
-            "Press down arrow key to select marital status. Press Enter to continue.",
-            "Press down arrow to select education level. Press Enter to continue.",
-        };
+    // What Enter does to the text before it is checked.
+    if (field == kDL)
+        m_mebDL->setMaskedText(m_mebDL->text().trimmed().toUpper());
+    else if (field >= kGender && field <= kEducation)
         matchFixedList(field);
-        if (lineText(m_fields.at(field)).isEmpty())
-            return refuse(QString::fromLatin1(kMessages[field - kGender]));
-        return accept();
-    }
-    case kCounty:
-    case kAgency: {
-        if (lineText(m_fields.at(field)).isEmpty()) {
-            messages().beep();
-            return refuse(
-                field == kCounty
-                    ? QStringLiteral("Enter County code. Press Enter to continue.")
-                    : QStringLiteral("Type agency code or use arrow keys to select from list. Press "
-                                     "Enter to continue."));
-        }
-        return accept();
-    }
-    default:
+
+    const QString problem =
+        clientFieldProblem(ClientField(field), lineText(m_fields.at(field)), ClientCheck::Enter);
+    if (!problem.isEmpty()) {
+        if (field == kDL)
+            m_mebDL->clearMask();
+        refuseField(field, problem, true);
         return false;
     }
+    if (field + 1 >= kFieldTotal)
+        m_choices->focusChoice(0);
+    else
+        m_fields.at(field + 1)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void ClientInfoWindow::refuseField(int field, const QString& problem, bool focus)
+{
+    // The code lists sound a beep with their message.
+    if (field == kCounty || field == kAgency)
+        messages().beep();
+    messages().stop(this, kTitle, problem);
+    if (focus)
+        focusField(field);
 }
 
 bool ClientInfoWindow::fixedListKey(int field, QKeyEvent* event)
@@ -734,11 +671,11 @@ bool ClientInfoWindow::handleKey(int field, QKeyEvent* event)
 int ClientInfoWindow::firstUnstorableField(bool tell)
 {
     for (int i = 0; i < kFieldTotal; ++i) {
-        const QChar bad = win1252::firstUnencodable(lineText(m_fields.at(i)));
-        if (bad.isNull())
+        const QString problem = unstorableTextProblem(lineText(m_fields.at(i)));
+        if (problem.isEmpty())
             continue;
         if (tell)
-            refuseUnstorable(i, bad);
+            refuseUnstorable(i, problem);
         return i;
     }
     return -1;
@@ -751,38 +688,20 @@ void ClientInfoWindow::informationOk()
     if (firstUnstorableField(true) >= 0)
         return;
 
+    // The same rules as Enter in each field, over the whole form. At the edit
+    // limit the fields are locked: the social security number and the age
+    // are then only reported.
     const bool atLimit = m_editCount >= kEditLimit;
-    auto failAt = [this](int field) {
-        enterField(field);
-        return;
-    };
-    if (txtFirstName->text().isEmpty())
-        return failAt(kFirstName);
-    if (txtLastName->text().isEmpty())
-        return failAt(kLastName);
-    const QString ssn = txtSSNLast4->text();
-    if (ssn.size() != 4 || !allDigits(ssn)) {
-        messages().stop(
-            this, kTitle,
-            QStringLiteral("Social Security Number must be 4 numeric digits. Press Enter to continue."));
-        if (!atLimit)
-            focusField(kSSN);
+    for (const ClientField checked : kClientFormCheckOrder) {
+        const int field = int(checked);
+        const QString problem = clientFieldProblem(checked, lineText(m_fields.at(field)), ClientCheck::Form);
+        if (problem.isEmpty())
+            continue;
+        if (field == kAge)
+            m_txtAge->clear();
+        refuseField(field, problem, !atLimit || (field != kSSN && field != kAge));
         return;
     }
-    if (txtAge->text().isEmpty() || txtAge->text() == QLatin1String(" ")) {
-        txtAge->clear();
-        messages().stop(this, kTitle,
-                        QStringLiteral("Enter age of client in number of years. Press Enter to continue."));
-        if (!atLimit)
-            focusField(kAge);
-        return;
-    }
-    const QString dob = mebDateOfBirth->text().trimmed().toUpper();
-    if (!dob.startsWith(QLatin1Char('N')) && !goodDate(dob, DateVariant::DateOfBirth))
-        return failAt(kDateOfBirth);
-    for (int field : {int(kGender), int(kRace), int(kCounty), int(kMarital), int(kEducation), int(kAgency)})
-        if (lineText(m_fields.at(field)).isEmpty())
-            return failAt(field);
 
     AppState& state = appState();
     ClientTable& table = state.clients();
@@ -809,7 +728,7 @@ void ClientInfoWindow::informationOk()
         r.setValue(Field::TestDate, QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
     }
     const ClientRecord before = table.slot(table.currentClient());
-    RecordToDB();
+    recordToDB();
     if (m_editMode) {
         table.slot(table.currentClient()).setValue(Field::EditCount, QString::number(m_editCount));
         if (!storeClientWithRetry(this, table, table.currentClient(),

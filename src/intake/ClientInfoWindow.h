@@ -3,6 +3,8 @@
 
 #include "intake/IntakeFormWindow.h"
 
+#include "records/ClientFieldRules.h"
+
 #include <QHash>
 #include <QString>
 
@@ -31,16 +33,16 @@ public:
     // current client in edit mode.
     explicit ClientInfoWindow(QWidget* parent = nullptr);
 
-    bool EditMode() const { return m_editMode; }
-    bool ScanEditMode() const { return m_scanEditMode; }
+    bool editMode() const { return m_editMode; }
+    bool scanEditMode() const { return m_scanEditMode; }
     int editCount() const { return m_editCount; }
     bool nameDeleted() const { return m_nameDeleted == 1; }
     bool fieldsLocked() const { return m_locked; }
 
-    void RecordToScreen();
-    void RecordToDB();
-    void LockFields();
-    void CountFieldEdit(const QString& key);
+    void recordToScreen();
+    void recordToDB();
+    void lockFields();
+    void countFieldEdit(const QString& key);
 
     void informationOk() override;
     void cancelInput() override;
@@ -50,22 +52,23 @@ protected:
     void activateForm() override;
 
 private:
+    // Field numbers, in screen order: the order of ClientField.
     enum FieldIndex
     {
-        kFirstName,
-        kLastName,
-        kMiddleInitial,
-        kDL,
-        kSSN,
-        kAge,
-        kDateOfBirth,
-        kGender,
-        kRace,
-        kMarital,
-        kEducation,
-        kCounty,
-        kAgency,
-        kFieldTotal
+        kFirstName = int(ClientField::FirstName),
+        kLastName = int(ClientField::LastName),
+        kMiddleInitial = int(ClientField::MiddleInitial),
+        kDL = int(ClientField::DriversLicense),
+        kSSN = int(ClientField::SSNLast4),
+        kAge = int(ClientField::Age),
+        kDateOfBirth = int(ClientField::DateOfBirth),
+        kGender = int(ClientField::Gender),
+        kRace = int(ClientField::Race),
+        kMarital = int(ClientField::MaritalStatus),
+        kEducation = int(ClientField::Education),
+        kCounty = int(ClientField::County),
+        kAgency = int(ClientField::Agency),
+        kFieldTotal = kClientFieldCount
     };
 
     void buildUi();
@@ -75,7 +78,10 @@ private:
     QString currentValue(int field) const;
     void focusField(int field);
     // Refuses text that the records file cannot store, once per refusal.
-    void refuseUnstorable(int field, QChar bad);
+    void refuseUnstorable(int field, const QString& problem);
+    // Tells why the field's text is refused; the field gets the focus back
+    // when `focus` is set.
+    void refuseField(int field, const QString& problem, bool focus);
 
     // Enter in a field: runs its check; true when accepted (focus moved on).
     bool enterField(int field);
@@ -112,19 +118,19 @@ private:
     int m_unstorableRefusals = 0;
     QHash<int, QString> m_remembered;
 
-    QLineEdit* txtFirstName = nullptr;
-    QLineEdit* txtLastName = nullptr;
-    QLineEdit* txtMiddleInitial = nullptr;
-    MaskedEdit* mebDL = nullptr;
-    QLineEdit* txtSSNLast4 = nullptr;
-    QLineEdit* txtAge = nullptr;
-    MaskedEdit* mebDateOfBirth = nullptr;
-    QComboBox* cmbGender = nullptr;
-    QComboBox* cmbRace = nullptr;
-    QComboBox* cmbMarital = nullptr;
-    QComboBox* cmbEducation = nullptr;
-    QComboBox* cmbCountyCode = nullptr;
-    QComboBox* cmbAgency = nullptr;
+    QLineEdit* m_txtFirstName = nullptr;
+    QLineEdit* m_txtLastName = nullptr;
+    QLineEdit* m_txtMiddleInitial = nullptr;
+    MaskedEdit* m_mebDL = nullptr;
+    QLineEdit* m_txtSSNLast4 = nullptr;
+    QLineEdit* m_txtAge = nullptr;
+    MaskedEdit* m_mebDateOfBirth = nullptr;
+    QComboBox* m_cmbGender = nullptr;
+    QComboBox* m_cmbRace = nullptr;
+    QComboBox* m_cmbMarital = nullptr;
+    QComboBox* m_cmbEducation = nullptr;
+    QComboBox* m_cmbCountyCode = nullptr;
+    QComboBox* m_cmbAgency = nullptr;
 };
 
 } // namespace veltrana

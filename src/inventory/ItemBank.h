@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/ClientRecord.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +14,6 @@ namespace veltrana {
 
 // File name of the item database in the program folder.
 inline constexpr const char* kItemDatabaseName = "tav.db";
-
-// The items of the inventory fall into three sections, cut by these item
-// numbers: section S holds items boundary(S-1)+1 to boundary(S).
-inline constexpr std::array<int, 4> kSectionBoundaries = {0, 84, 106, 124};
 
 // Answer choices per section 1 to 3 (index 0 unused).
 inline constexpr std::array<int, 4> kSectionChoices = {0, 2, 4, 4};

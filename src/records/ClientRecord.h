@@ -12,6 +12,13 @@ constexpr int kRecordLength = 291;
 constexpr int kMaxClients = 51;
 constexpr int kItemCount = 124;
 
+// The items fall into three sections, cut by these item numbers: section S
+// holds items kSectionBoundaries[S-1]+1 to kSectionBoundaries[S]. The items
+// of section 1 are answered True (1) or False (2).
+constexpr int kSectionOneLast = 84;
+constexpr int kSectionTwoLast = 106;
+constexpr std::array<int, 4> kSectionBoundaries = {0, kSectionOneLast, kSectionTwoLast, kItemCount};
+
 // Fields of one client record, in file order.
 enum class Field {
     FirstName,

@@ -173,7 +173,7 @@ QString answers(Dice& dice, const DemoProfile& p)
         const bool viaDrug = p.drugSide ? c.drug != 0 : c.alcohol == 0;
         if (meet) {
             const int item = viaDrug ? c.drug : c.alcohol;
-            set(item, item <= 84 ? 1 : 2);
+            set(item, item <= kSectionOneLast ? 1 : 2);
             ++met;
             continue;
         }
@@ -183,7 +183,7 @@ QString answers(Dice& dice, const DemoProfile& p)
             set(c.drug, c.drugDeny);
     }
     if (p.yesSayer)
-        for (int item = 1; item <= 84; ++item)
+        for (int item = 1; item <= kSectionOneLast; ++item)
             set(item, item % 29 == 0 ? 2 : 1);
     for (int i = 0; i < p.skipped; ++i)
         set(kStressUp[i % std::size(kStressUp)], 0);

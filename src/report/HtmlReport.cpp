@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/HtmlReport.h"
 
+#include "records/ClientRecord.h"
 #include "report/ProfileChart.h"
 #include "report/ReportText.h"
 
@@ -132,7 +133,7 @@ QString responsesTableHtml(const ScoreResult& score)
                          "<td class='responses'>");
     for (int n = 1; n <= 124; ++n) {
         const int answer = score.answers[n];
-        if (n <= 84)
+        if (n <= kSectionOneLast)
             out += answer == 1 ? QLatin1Char('T') : answer == 2 ? QLatin1Char('F') : QLatin1Char('0');
         else
             out += QChar(QLatin1Char('0').unicode() + std::clamp(answer, 0, 9));

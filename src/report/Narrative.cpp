@@ -16,8 +16,12 @@ const std::array<int, 6> kNarrativePairCount = {4, 8, 7, 7, 4, 7};
 
 namespace {
 
-// Lowest value of each pair, by scale; the last pair runs to 100.
-int pairFromBounds(std::initializer_list<int> lows, int value)
+// Lowest percentile of each pair, by scale; the last pair runs to 100. The
+// Driver Risk Scale has a pair for each risk range.
+constexpr std::array<int, 8> kTruthfulnessPairLows{0, 14, 24, 40, 55, 70, 90, 95};
+constexpr std::array<int, 7> kPercentilePairLows{0, 14, 24, 40, 55, 70, 90};
+
+template <size_t N> int pairFromBounds(const std::array<int, N>& lows, int value)
 {
     if (value < 0 || value > 100)
         return 0;
@@ -31,6 +35,24 @@ int pairFromBounds(std::initializer_list<int> lows, int value)
     return pair;
 }
 
+// The names of each report scale: in its section's heading (the substance
+// use disorder section puts its level's label in front), and in the
+// not-scoreable paragraph, which the substance use disorder section never
+// shows.
+struct ScaleNames
+{
+    const char* heading;
+    const char* title;
+};
+constexpr std::array<ScaleNames, 6> kScaleNames{{
+    {" Substance Use Disorder Criteria", nullptr},
+    {"Truthfulness Scale", "Truthfulness Scale"},
+    {"Alcohol Scale", "Alcohol Scale"},
+    {"Drug Scale", "Drugs Scale"},
+    {"Driver Risk Scale", "Driver Risk Scale"},
+    {"Stress Management Scale", "Stress Management Scale"},
+}};
+
 } // namespace
 
 int narrativePair(int scale, int value)
@@ -39,13 +61,13 @@ int narrativePair(int scale, int value)
     case kScaleSud:
         return value >= 0 && value <= 3 ? value + 1 : 0;
     case kScaleTruthfulness:
-        return pairFromBounds({0, 14, 24, 40, 55, 70, 90, 95}, value);
+        return pairFromBounds(kTruthfulnessPairLows, value);
     case kScaleAlcohol:
     case kScaleDrugs:
     case kScaleStress:
-        return pairFromBounds({0, 14, 24, 40, 55, 70, 90}, value);
+        return pairFromBounds(kPercentilePairLows, value);
     case kScaleDriverRisk:
-        return pairFromBounds({0, 40, 70, 90}, value);
+        return pairFromBounds(kRiskRangeLows, value);
     default:
         return 0;
     }
@@ -134,40 +156,18 @@ std::optional<NarrativePair> NarrativeSet::pair(int scale, int number) const
 
 QString sectionHeading(int scale, int sudLevel)
 {
-    switch (scale) {
-    case kScaleSud:
-        return sudSectionLabel(sudLevel) + QLatin1String(" Substance Use Disorder Criteria");
-    case kScaleTruthfulness:
-        return QStringLiteral("Truthfulness Scale");
-    case kScaleAlcohol:
-        return QStringLiteral("Alcohol Scale");
-    case kScaleDrugs:
-        return QStringLiteral("Drug Scale");
-    case kScaleDriverRisk:
-        return QStringLiteral("Driver Risk Scale");
-    case kScaleStress:
-        return QStringLiteral("Stress Management Scale");
-    default:
+    if (scale < 0 || scale >= int(kScaleNames.size()))
         return {};
-    }
+    const QString heading = QString::fromLatin1(kScaleNames[size_t(scale)].heading);
+    return scale == kScaleSud ? sudSectionLabel(sudLevel) + heading : heading;
 }
 
 QString scaleTitle(int scale)
 {
-    switch (scale) {
-    case kScaleTruthfulness:
-        return QStringLiteral("Truthfulness Scale");
-    case kScaleAlcohol:
-        return QStringLiteral("Alcohol Scale");
-    case kScaleDrugs:
-        return QStringLiteral("Drugs Scale");
-    case kScaleDriverRisk:
-        return QStringLiteral("Driver Risk Scale");
-    case kScaleStress:
-        return QStringLiteral("Stress Management Scale");
-    default:
+    if (scale < 0 || scale >= int(kScaleNames.size()))
         return {};
-    }
+    const char* title = kScaleNames[size_t(scale)].title;
+    return title ? QString::fromLatin1(title) : QString();
 }
 
 QString severityCode(const ScoreResult& score, PlaceholderValues& values)
@@ -185,9 +185,10 @@ QString severityCode(const ScoreResult& score, PlaceholderValues& values)
     };
     const int alcohol = score.percentile[kScaleAlcohol];
     const int drugs = score.percentile[kScaleDrugs];
-    count(alcohol >= 70 && alcohol <= 89, alcohol >= 90 && alcohol <= 100, QStringLiteral("Alcohol"));
-    count(drugs >= 70 && drugs <= 89, drugs >= 90 && drugs <= 100, QStringLiteral("Drug"));
-    count(score.sudLevel == 2, score.sudLevel == 3, QStringLiteral("Substance Use Disorder"));
+    count(riskRange(alcohol) == kRangeProblem, riskRange(alcohol) == kRangeSevere, QStringLiteral("Alcohol"));
+    count(riskRange(drugs) == kRangeProblem, riskRange(drugs) == kRangeSevere, QStringLiteral("Drug"));
+    count(score.sudLevel == kRangeProblem, score.sudLevel == kRangeSevere,
+          QStringLiteral("Substance Use Disorder"));
     return QString::number(severe) + QString::number(problem);
 }
 

@@ -27,20 +27,6 @@ constexpr ScaleColumn kScales[] = {
     {kScaleDriverRisk, "driver_risk"},    {kScaleStress, "stress_management"},
 };
 
-QString rangeWord(int percentile)
-{
-    switch (riskRange(percentile)) {
-    case 1:
-        return QStringLiteral("Moderate");
-    case 2:
-        return QStringLiteral("Problem");
-    case 3:
-        return QStringLiteral("Severe Problem");
-    default:
-        return QStringLiteral("Low");
-    }
-}
-
 QString truthfulnessValidity(const ScoreResult& score)
 {
     if (score.tooManyTrue)
@@ -69,7 +55,7 @@ QList<QJsonValue> rowValues(int client, const ClientRecord& record, const ScoreR
         << texts.county << texts.age << texts.sex << texts.race;
     for (const ScaleColumn& s : kScales) {
         row << int(score.raw[size_t(s.scale)]) << int(score.percentile[size_t(s.scale)])
-            << rangeWord(score.percentile[size_t(s.scale)]);
+            << riskRangeName(riskRange(score.percentile[size_t(s.scale)]));
     }
     int answered = 0;
     for (int item = 1; item <= 124; ++item)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/TextReport.h"
 
+#include "records/ClientRecord.h"
 #include "report/HtmlReport.h"
 #include "report/ProfileChart.h"
 #include "report/ReportText.h"
@@ -261,10 +262,10 @@ std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
         QString line = QStringLiteral("%1 - %2").arg(from).arg(to).leftJustified(11);
         for (int n = from; n <= to; ++n) {
             const int a = score.answers[n];
-            line += n <= 84 ? (a == 1   ? QLatin1Char('T')
-                               : a == 2 ? QLatin1Char('F')
-                                        : QLatin1Char('0'))
-                            : QChar(QLatin1Char('0').unicode() + std::clamp(a, 0, 9));
+            line += n <= kSectionOneLast ? (a == 1   ? QLatin1Char('T')
+                                            : a == 2 ? QLatin1Char('F')
+                                                     : QLatin1Char('0'))
+                                         : QChar(QLatin1Char('0').unicode() + std::clamp(a, 0, 9));
             if (n % 10 == 0 && n != to)
                 line += QLatin1Char(' ');
         }

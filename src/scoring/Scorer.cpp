@@ -9,8 +9,6 @@ namespace veltrana {
 
 namespace {
 
-// Section 1 (items 1..84) is answered True (1) or False (2).
-constexpr int kSectionOneLast = 84;
 constexpr int kTrueAnswerLimit = 79; // whole part of 84 x 0.95
 constexpr int kFalseTruthfulnessLimit = 19;
 constexpr qint16 kInvalidTruthfulnessRaw = 99;
@@ -476,29 +474,34 @@ QString sudNotePhrase(int level)
 
 QString sudSectionLabel(int level)
 {
-    switch (level) {
-    case 1:
-        return QStringLiteral("Moderate");
-    case 2:
-        return QStringLiteral("Problem");
-    case 3:
-        return QStringLiteral("Severe Problem");
-    default:
-        return QStringLiteral("Does Not Meet");
-    }
+    if (level >= kRangeModerate && level <= kRangeSevere)
+        return riskRangeName(level);
+    return QStringLiteral("Does Not Meet");
 }
 
 int riskRange(int percentile)
 {
-    if (percentile >= 0 && percentile <= 39)
-        return 0;
-    if (percentile >= 40 && percentile <= 69)
-        return 1;
-    if (percentile >= 70 && percentile <= 89)
-        return 2;
-    if (percentile >= 90 && percentile <= 100)
-        return 3;
-    return 0;
+    if (percentile < 0 || percentile > 100)
+        return kRangeLow;
+    int range = kRangeLow;
+    for (int r = kRangeModerate; r <= kRangeSevere; ++r)
+        if (percentile >= kRiskRangeLows[size_t(r)])
+            range = r;
+    return range;
+}
+
+QString riskRangeName(int range)
+{
+    switch (range) {
+    case kRangeModerate:
+        return QStringLiteral("Moderate");
+    case kRangeProblem:
+        return QStringLiteral("Problem");
+    case kRangeSevere:
+        return QStringLiteral("Severe Problem");
+    default:
+        return QStringLiteral("Low");
+    }
 }
 
 void classifySud(ScoreResult& result)

@@ -49,11 +49,24 @@ void classifySud(ScoreResult& result);
 // points, percentiles, substance use disorder.
 ScoreResult scoreClient(const ClientRecord& record, const ScoringData& data);
 
+// The risk ranges of a percentile scale, by the lowest percentile of each:
+// Low 0-39, Moderate 40-69, Problem 70-89, Severe Problem 90-100. The
+// substance use disorder levels 1 to 3 share the names of ranges 1 to 3.
+enum RiskRange : int
+{
+    kRangeLow = 0,
+    kRangeModerate = 1,
+    kRangeProblem = 2,
+    kRangeSevere = 3,
+};
+inline constexpr std::array<int, 4> kRiskRangeLows{0, 40, 70, 90};
+
 // Helpers shared with the report.
 int sudLevelForCount(int count);      // 0..1 -> 0, 2..3 -> 1, 4..5 -> 2, 6.. -> 3
 QString sudNotePhrase(int level);     // "is in the <B>Moderate Risk range</B>", ...
 QString sudSectionLabel(int level);   // "Does Not Meet", "Moderate", "Problem", "Severe Problem"
-int riskRange(int percentile);        // 0 low, 1 moderate, 2 problem, 3 severe; 0 outside 0..100
+int riskRange(int percentile);        // a RiskRange; kRangeLow outside 0..100
+QString riskRangeName(int range);     // "Low", "Moderate", "Problem", "Severe Problem"
 int truthfulnessBand(int percentile); // 0 none, 1..10
 
 // Numeric value of a court-history text the way the scoring reads it:

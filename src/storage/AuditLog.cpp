@@ -48,21 +48,6 @@ bool isHex64(const QByteArray& text)
     return true;
 }
 
-bool writeFully(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // Parses one line (without its line break); false when it has not the shape
 // of a trail line.
 bool parseLine(const QByteArray& line, AuditEntry& entry)

@@ -23,21 +23,6 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-bool writeFully(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // Opens a new file in `folder` that nobody else sees until it is linked:
 // O_TMPFILE where the file system has it (nothing is left behind by a crash),
 // else a uniquely named file that is removed on failure.
@@ -71,6 +56,21 @@ QByteArray uniqueLinkName(const QByteArray& folder, const QByteArray& base)
 }
 
 } // namespace
+
+bool writeFully(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
 
 FileResult fileResultFromErrno(int errorNumber, const QString& path, const QString& action)
 {

@@ -71,6 +71,10 @@ FileResult writeFilesTogether(const QList<FileContents>& files);
 // Copies `from` to `to` through writeFileAtomically.
 FileResult copyFileAtomically(const QString& from, const QString& to, const WriteOptions& options = {});
 
+// Writes all `size` bytes of `data` to the open descriptor `fd`, going on
+// after short writes and interrupted calls; false (errno set) on an error.
+bool writeFully(int fd, const char* data, qsizetype size);
+
 // A FileResult for the system error number `errorNumber` raised while
 // reading or writing `path`; `action` is "read" or "write".
 FileResult fileResultFromErrno(int errorNumber, const QString& path, const QString& action);

@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <array>
 #include <memory>
 
 namespace veltrana {
@@ -59,9 +58,6 @@ public:
     bool namesDeleted = false;
     // Settings/PrintDOS.
     bool printToDosPort = true;
-
-    // The numbers of the last item of each section, after a leading 0.
-    static constexpr std::array<int, 4> kSectionBoundaries{0, 84, 106, 124};
 
     // Everything back to the state before start-up (tests).
     void reset();

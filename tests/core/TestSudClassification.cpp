@@ -187,3 +187,20 @@ TEST(RiskRanges, Bounds)
     for (const auto& [percentile, range] : cases)
         EXPECT_EQ(riskRange(percentile), range) << percentile;
 }
+
+TEST(RiskRanges, NamesMatchTheSudLevels)
+{
+    const std::array<const char*, 4> names{"Low", "Moderate", "Problem", "Severe Problem"};
+    for (int range = kRangeLow; range <= kRangeSevere; ++range) {
+        EXPECT_EQ(riskRangeName(range), QString::fromLatin1(names[size_t(range)])) << range;
+        // The lowest percentile of a range lies in it, the one below it in the range before.
+        EXPECT_EQ(riskRange(kRiskRangeLows[size_t(range)]), range) << range;
+        if (range > kRangeLow) {
+            EXPECT_EQ(riskRange(kRiskRangeLows[size_t(range)] - 1), range - 1) << range;
+            // A substance use disorder level above 0 is named as the range of its number.
+            EXPECT_EQ(sudSectionLabel(range), riskRangeName(range)) << range;
+        }
+    }
+    EXPECT_EQ(riskRangeName(-1), QStringLiteral("Low"));
+    EXPECT_EQ(riskRangeName(4), QStringLiteral("Low"));
+}

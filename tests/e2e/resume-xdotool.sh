@@ -30,17 +30,7 @@ private_runtime_dir
 
 # An X server on a display number it picks itself, so that scripts running
 # side by side never race for one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || { FAIL_LOG="$WORK/xvfb.log"; fail "the X server did not start"; }
-DISPLAY=":$(head -1 "$WORK/display")"
-export DISPLAY
-xdotool getdisplaygeometry >/dev/null 2>&1 || { FAIL_LOG="$WORK/xvfb.log"; fail "the X server on $DISPLAY does not answer"; }
+start_xvfb 1024x768x24
 
 PROGRAM="$WORK/program"
 DATA="$WORK/data"

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace veltrana::test {
@@ -99,6 +100,34 @@ public:
 
 private:
     QProcess m_server;
+};
+
+// What every test against the null sink works in: a temporary folder for its
+// sound files and the player's log (VELTRANA_SOUND_LOG), and a private
+// server whose runtime folder lies in it.
+class NullSinkSession
+{
+public:
+    // Starts the server and points the player's log into the folder; false
+    // (with a skip reason in `why`) when no server can be started here.
+    bool start(QString* why)
+    {
+        if (!m_server.available(why))
+            return false;
+        m_server.start(m_dir.path());
+        m_log = file(QStringLiteral("sound.log"));
+        qputenv("VELTRANA_SOUND_LOG", QFile::encodeName(m_log));
+        return true;
+    }
+    void stop() { m_server.stop(); }
+
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString logPath() const { return m_log; }
+
+private:
+    QTemporaryDir m_dir;
+    PrivatePulseServer m_server;
+    QString m_log;
 };
 
 } // namespace veltrana::test

@@ -5,7 +5,6 @@
 #include "SoundTestSupport.h"
 #include "administer/SinkSoundPlayer.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace veltrana;
@@ -28,21 +27,16 @@ class TestSoundPlayerNullSink : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    test::PrivatePulseServer m_server;
-    QString m_log;
+    test::NullSinkSession m_sink;
 
-    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString file(const QString& name) const { return m_sink.file(name); }
 
 private slots:
     void initTestCase()
     {
         QString why;
-        if (!m_server.available(&why))
+        if (!m_sink.start(&why))
             QSKIP(qPrintable(why));
-        m_server.start(m_dir.path());
-        m_log = file(QStringLiteral("sound.log"));
-        qputenv("VELTRANA_SOUND_LOG", QFile::encodeName(m_log));
 
         writeWave(file(QStringLiteral("long.wav")), 3.0);
         writeWave(file(QStringLiteral("short.wav")), 0.8);
@@ -51,16 +45,16 @@ private slots:
         broken.write("this is not a wave file");
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { m_sink.stop(); }
 
-    void init() { QFile::remove(m_log); }
+    void init() { QFile::remove(m_sink.logPath()); }
 
     // What the player logged, so that a failure on another machine shows
     // how far the sound got.
     void cleanup()
     {
         if (QTest::currentTestFailed())
-            qWarning().noquote() << "sound log:" << logLines(m_log).join(QStringLiteral(" | "));
+            qWarning().noquote() << "sound log:" << logLines(m_sink.logPath()).join(QStringLiteral(" | "));
     }
 
     void playsAFileThroughTheSink()
@@ -69,9 +63,9 @@ private slots:
         QVERIFY(player.open());
         player.play(file(QStringLiteral("short.wav")));
         QCOMPARE(player.currentFile(), file(QStringLiteral("short.wav")));
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).contains(QStringLiteral("playing ") + file("short.wav")),
-                                 10000);
-        QCOMPARE(logLines(m_log).first(), QStringLiteral("open ") + file("short.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logLines(m_sink.logPath()).contains(QStringLiteral("playing ") + file("short.wav")), 10000);
+        QCOMPARE(logLines(m_sink.logPath()).first(), QStringLiteral("open ") + file("short.wav"));
     }
 
     void newSoundStopsTheOnePlaying()
@@ -106,8 +100,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         QCOMPARE(failed.first().at(0).toString(), file(QStringLiteral("missing.wav")));
         QVERIFY(player.currentFile().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).contains(QStringLiteral("missing ") + file("missing.wav")),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logLines(m_sink.logPath()).contains(QStringLiteral("missing ") + file("missing.wav")), 10000);
         QVERIFY(!player.isPlaying());
         player.play(QString());
         QVERIFY(!player.isPlaying());
@@ -118,19 +112,19 @@ private slots:
         player.play(file(QStringLiteral("broken.wav")));
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 10000);
         QCOMPARE(failed.last().at(0).toString(), file(QStringLiteral("broken.wav")));
-        QVERIFY(logLines(m_log).last().startsWith(QStringLiteral("error ")));
+        QVERIFY(logLines(m_sink.logPath()).last().startsWith(QStringLiteral("error ")));
         QVERIFY(player.currentFile().isEmpty());
         // The player still plays the next good file.
         player.play(file(QStringLiteral("short.wav")));
-        QTRY_VERIFY_WITH_TIMEOUT(logLines(m_log).contains(QStringLiteral("playing ") + file("short.wav")),
-                                 10000);
-        const QStringList opened = logLines(m_log).filter(QStringLiteral("open "));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logLines(m_sink.logPath()).contains(QStringLiteral("playing ") + file("short.wav")), 10000);
+        const QStringList opened = logLines(m_sink.logPath()).filter(QStringLiteral("open "));
         QCOMPARE(opened, (QStringList{QStringLiteral("open ") + file("long.wav"),
                                       QStringLiteral("open ") + file("missing.wav"),
                                       QStringLiteral("open ") + file("broken.wav"),
                                       QStringLiteral("open ") + file("short.wav")}));
         // Only the good files reached the sink.
-        QCOMPARE(logLines(m_log).filter(QStringLiteral("playing ")),
+        QCOMPARE(logLines(m_sink.logPath()).filter(QStringLiteral("playing ")),
                  (QStringList{QStringLiteral("playing ") + file("long.wav"),
                               QStringLiteral("playing ") + file("short.wav")}));
     }
@@ -157,7 +151,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QCOMPARE(finished.first().at(0).toString(), replayed);
         QVERIFY(!player.isPlaying());
-        QCOMPARE(logLines(m_log).filter(QStringLiteral("playing ")).size(), 2);
+        QCOMPARE(logLines(m_sink.logPath()).filter(QStringLiteral("playing ")).size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(test::PrivatePulseServer::streams(), QStringList(), 10000);
     }
 

@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -86,42 +85,35 @@ class TestSoundPlayerStress : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    test::PrivatePulseServer m_server;
-    QString m_log;
+    test::NullSinkSession m_sink;
     QStringList m_good;
-
-    QString file(const QString& name) const { return m_dir.filePath(name); }
 
 private slots:
     void initTestCase()
     {
         QString why;
-        if (!m_server.available(&why))
+        if (!m_sink.start(&why))
             QSKIP(qPrintable(why));
-        m_server.start(m_dir.path());
-        m_log = file(QStringLiteral("sound.log"));
-        qputenv("VELTRANA_SOUND_LOG", QFile::encodeName(m_log));
 
         // Sounds from a twentieth of a second to over a second, at the two
         // rates the speech maker uses.
         QRandomGenerator lengths(7);
         for (int i = 0; i < kGoodFiles; ++i) {
-            const QString path = file(QStringLiteral("s%1.wav").arg(i));
+            const QString path = m_sink.file(QStringLiteral("s%1.wav").arg(i));
             test::writeToneWave(path, 0.05 + lengths.bounded(1.2), i % 2 ? 22050 : 16000);
             m_good << path;
         }
         // A wave file cut off inside its header, and an empty file.
         QFile good(m_good.first());
         QVERIFY(good.open(QIODevice::ReadOnly));
-        QFile damaged(file(QStringLiteral("damaged.wav")));
+        QFile damaged(m_sink.file(QStringLiteral("damaged.wav")));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write(good.read(30));
-        QFile empty(file(QStringLiteral("empty.wav")));
+        QFile empty(m_sink.file(QStringLiteral("empty.wav")));
         QVERIFY(empty.open(QIODevice::WriteOnly));
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { m_sink.stop(); }
 
     void windowAnswersThroughAStormOfSoundChanges()
     {
@@ -138,9 +130,9 @@ private slots:
         connect(&heartbeat, &QTimer::timeout, [&] { watchdog.beat(); });
         heartbeat.start(10);
 
-        const QString missing = file(QStringLiteral("missing.wav"));
-        const QString damaged = file(QStringLiteral("damaged.wav"));
-        const QString empty = file(QStringLiteral("empty.wav"));
+        const QString missing = m_sink.file(QStringLiteral("missing.wav"));
+        const QString damaged = m_sink.file(QStringLiteral("damaged.wav"));
+        const QString empty = m_sink.file(QStringLiteral("empty.wav"));
         QString last = m_good.first();
         qint64 worstAnswer = 0;
         QElapsedTimer run;
@@ -222,7 +214,7 @@ private slots:
 
         // The damaged file was refused, the missing one noticed, and good
         // files reached the sink during the storm.
-        const QStringList log = test::readLines(m_log);
+        const QStringList log = test::readLines(m_sink.logPath());
         QVERIFY(log.filter(QRegularExpression(QStringLiteral("^error .*damaged\\.wav"))).size() > 0);
         QVERIFY(log.filter(QRegularExpression(QStringLiteral("^missing .*missing\\.wav$"))).size() > 0);
         QVERIFY(log.filter(QRegularExpression(QStringLiteral("^playing .*/s\\d+\\.wav$"))).size() > 0);
