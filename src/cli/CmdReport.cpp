@@ -89,19 +89,20 @@ int runReport(const QStringList& args, Io& io)
                    << folder.table.recordCount() << " client(s))\n";
             return kExitFailure;
         }
-        const ReportOutcome outcome = scoreAndReport(programFolder, folder.table, client, folder.agencies);
-        if (!outcome.ok) {
-            io.err << "veltrana-cli report: " << outcome.error << "\n";
+        const Result<WrittenReport> outcome =
+            scoreAndReport(programFolder, folder.table, client, folder.agencies);
+        if (!outcome) {
+            io.err << "veltrana-cli report: " << outcome.message << "\n";
             return kExitFailure;
         }
         auditRead(QStringLiteral("report"), folder.check.folder, AuditEvent::ReportShown, {client},
-                  QStringLiteral("written to %1").arg(QFileInfo(outcome.htmlPath).fileName()), io);
-        io.out << QDir::toNativeSeparators(outcome.htmlPath) << "\n";
+                  QStringLiteral("written to %1").arg(QFileInfo(outcome->htmlPath).fileName()), io);
+        io.out << QDir::toNativeSeparators(outcome->htmlPath) << "\n";
         if (parser.isSet(QStringLiteral("pdf"))) {
             const QString pdf = parser.value(QStringLiteral("pdf"));
-            QString error;
-            if (!exportReportPdf(outcome.htmlPath, pdf, &error)) {
-                io.err << "veltrana-cli report: " << error << "\n";
+            const Result<void> exported = exportReportPdf(outcome->htmlPath, pdf);
+            if (!exported) {
+                io.err << "veltrana-cli report: " << exported.message << "\n";
                 return kExitFailure;
             }
             auditRead(QStringLiteral("report"), folder.check.folder, AuditEvent::ReportSavedAsPdf, {client},
@@ -117,10 +118,11 @@ int runReport(const QStringList& args, Io& io)
                << " cannot be created\n";
         return kExitFailure;
     }
-    QString error;
-    if (!copyReportStyleSheet(programFolder, reportsFolder, &error) ||
-        !copyUserManual(programFolder, reportsFolder, &error)) {
-        io.err << "veltrana-cli report: " << error << "\n";
+    Result<void> copied = copyReportStyleSheet(programFolder, reportsFolder);
+    if (copied)
+        copied = copyUserManual(programFolder, reportsFolder);
+    if (!copied) {
+        io.err << "veltrana-cli report: " << copied.message << "\n";
         return kExitFailure;
     }
     QList<int> everyone;
@@ -133,13 +135,13 @@ int runReport(const QStringList& args, Io& io)
         const QString base = QStringLiteral("client-%1").arg(n, 2, 10, QLatin1Char('0'));
         ReportTargets targets{reports.filePath(base + QStringLiteral(".html")),
                               reports.filePath(base + QStringLiteral(".prn"))};
-        const ReportOutcome outcome =
+        const Result<WrittenReport> outcome =
             scoreAndReport(programFolder, folder.table, n, folder.agencies, targets);
-        if (!outcome.ok) {
-            io.err << "veltrana-cli report: client " << n << ": " << outcome.error << "\n";
+        if (!outcome) {
+            io.err << "veltrana-cli report: client " << n << ": " << outcome.message << "\n";
             return kExitFailure;
         }
-        io.out << QDir::toNativeSeparators(outcome.htmlPath) << "\n";
+        io.out << QDir::toNativeSeparators(outcome->htmlPath) << "\n";
     }
     return kExitOk;
 }

@@ -308,11 +308,11 @@ void SupervisorOptionsWindow::runReportOption()
         ClientTable& table = m_state.clients();
         const int current = table.currentClient();
         ShowHourglass();
-        const ReportOutcome report =
+        const Result<WrittenReport> report =
             scoreAndReport(m_state.programFolder(), table, current, m_state.agencies());
         ShowNormalPointer();
-        if (!report.ok) {
-            messages().stop(this, QStringLiteral("Print Report"), report.error);
+        if (!report) {
+            messages().stop(this, QStringLiteral("Print Report"), report.message);
             return;
         }
         const ClientRecord& record = table.slot(current);
@@ -428,15 +428,14 @@ void SupervisorOptionsWindow::exportScoresToFile()
     ScoreExportOptions options;
     options.excelBom = true;
     ShowHourglass();
-    QString error;
-    const std::optional<QByteArray> bytes =
-        exportScores(m_state.programFolder(), m_state.clients(), m_state.agencies(), options, &error);
+    const Result<QByteArray> bytes =
+        exportScores(m_state.programFolder(), m_state.clients(), m_state.agencies(), options);
     FileResult written;
     if (bytes)
         written = writeFileAtomically(path, *bytes);
     ShowNormalPointer();
     if (!bytes || !written.ok()) {
-        messages().stop(this, title, bytes ? written.message : error);
+        messages().stop(this, title, bytes ? written.message : bytes.message);
         return;
     }
     QList<int> clients;

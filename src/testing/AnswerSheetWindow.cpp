@@ -67,8 +67,7 @@ AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* p
         m_ready = m_model.gridCount() > 0;
     }
     if (!m_ready)
-        m_error = bank.errorString().isEmpty() ? QStringLiteral("The item bank holds no items.")
-                                               : bank.errorString();
+        m_error = types ? QStringLiteral("The item bank holds no items.") : types.message;
 
     m_choices = new MenuChoicePanel(
         {{QStringLiteral("Save"), QStringLiteral("SAVE data, close this window and return to Main Menu")},

@@ -39,12 +39,11 @@ void runOnScreenTestRoad(EntryMethodWindow& window)
     QString language;
     {
         SelectLanguageWindow languages(&window);
-        const int count = languages.LanguageCount();
-        if (count == 0) {
+        const Result<int> count = languages.LanguageCount();
+        if (!count || *count == 0) {
             const QString reason =
-                languages.errorString().isEmpty()
-                    ? QStringLiteral("The item database holds no English or Spanish items.")
-                    : languages.errorString();
+                count ? QStringLiteral("The item database holds no English or Spanish items.")
+                      : count.message;
             messages().stop(
                 &window, QStringLiteral("Item Database Error"),
                 reason + QStringLiteral("\n\nThe test cannot be presented on screen. The client was not "
@@ -52,7 +51,7 @@ void runOnScreenTestRoad(EntryMethodWindow& window)
             giveUpNewClient();
             return;
         }
-        if (count < 2) {
+        if (*count < 2) {
             language = languages.languageCaption(0);
         } else {
             state.continueFlag = false;

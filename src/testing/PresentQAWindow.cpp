@@ -220,7 +220,7 @@ bool PresentQAWindow::loadItems()
     auto rows = bank.rows(m_language);
     if (!rows) {
         messages().stop(this, QStringLiteral("Item Database Error"),
-                        bank.errorString() + QStringLiteral("\n\nThe test cannot be presented."));
+                        rows.message + QStringLiteral("\n\nThe test cannot be presented."));
         return false;
     }
     m_rows = std::move(*rows);

@@ -40,21 +40,19 @@ SelectLanguageWindow::SelectLanguageWindow(QWidget* parent) : ScreenWindow(paren
     setMinimumSize(520, 360);
 }
 
-int SelectLanguageWindow::LanguageCount()
+Result<int> SelectLanguageWindow::LanguageCount()
 {
-    ItemBank bank(appState().itemDatabasePath());
-    const auto languages = bank.languages();
-    m_error = languages ? QString() : bank.errorString();
+    const auto languages = ItemBank(appState().itemDatabasePath()).languages();
+    if (!languages)
+        return languages.why();
     int count = 0;
-    if (languages) {
-        for (const QString& language : *languages) {
-            if (count >= kLanguageButtons)
-                break;
-            m_choices->setChoiceVisible(count, true);
-            m_choices->setCaption(count, language);
-            m_choices->setHelp(count, QStringLiteral("Present in ") + language);
-            ++count;
-        }
+    for (const QString& language : *languages) {
+        if (count >= kLanguageButtons)
+            break;
+        m_choices->setChoiceVisible(count, true);
+        m_choices->setCaption(count, language);
+        m_choices->setHelp(count, QStringLiteral("Present in ") + language);
+        ++count;
     }
     return count;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/Result.h"
 #include "ui/ScreenWindow.h"
 
 #include <QString>
@@ -25,10 +26,9 @@ public:
     explicit SelectLanguageWindow(QWidget* parent = nullptr);
 
     // Shows one button per language table, in the order the database lists
-    // them, and returns how many there are. 0 when the database cannot be
-    // read (errorString() says why) or holds no language table.
-    int LanguageCount();
-    const QString& errorString() const { return m_error; }
+    // them, and returns how many there are (0 when the database holds no
+    // language table), or why the database cannot be read.
+    Result<int> LanguageCount();
 
     // Caption of language button `index` ("One", "Two", "Three" until
     // LanguageCount named them).
@@ -52,7 +52,6 @@ private:
     MenuChoicePanel* m_choices = nullptr;
     HelpLine* m_helpLine = nullptr;
     QString m_chosen;
-    QString m_error;
     bool m_done = false;
 };
 

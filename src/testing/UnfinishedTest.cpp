@@ -27,12 +27,11 @@ QString clientName(const JournalEntry& entry)
 // Moves an unusable journal out of the way and tells the user where it went.
 void putAside(QWidget* parent, const QString& why)
 {
-    QString aside;
-    const FileResult moved = AnswerJournal::putAside(appState().dataFolder(), &aside);
+    const Result<QString> moved = AnswerJournal::putAside(appState().dataFolder());
     const QString outcome =
         moved.ok() ? QStringLiteral("It was put aside as %1; nothing was stored from it, and the client "
                                     "records were not changed.")
-                         .arg(QDir::toNativeSeparators(aside))
+                         .arg(QDir::toNativeSeparators(*moved))
                    : QStringLiteral("It could not be put aside either: %1 The client records were not "
                                     "changed.")
                          .arg(moved.message);

@@ -3,6 +3,8 @@
 // test's own with its null sink, and wave files of a quiet tone.
 #pragma once
 
+#include "records/Result.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -51,13 +53,12 @@ class PrivatePulseServer
 public:
     ~PrivatePulseServer() { stop(); }
 
-    // False (with a skip reason in `why`) when pulseaudio is not installed.
-    bool available(QString* why) const
+    // A failure (its message the skip reason) when pulseaudio is not installed.
+    Result<void> available() const
     {
         if (!QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
-            return true;
-        *why = QStringLiteral("pulseaudio is not installed");
-        return false;
+            return Result<void>::success();
+        return Failure{FileError::NotFound, QStringLiteral("pulseaudio is not installed")};
     }
 
     void start(const QString& dir)

@@ -61,8 +61,9 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Select Presentation Language"));
         QCOMPARE(w.findChild<QGroupBox*>(QStringLiteral("fraSelectMethod"))->title(),
                  QStringLiteral("Select Language to Present"));
-        QCOMPARE(w.LanguageCount(), count);
-        QVERIFY(w.errorString().isEmpty());
+        const Result<int> counted = w.LanguageCount();
+        QVERIFY(counted.ok());
+        QCOMPARE(*counted, count);
         showWindow(w);
         for (int i = 0; i < count; ++i) {
             QVERIFY(button(w, i)->isVisible());
@@ -78,7 +79,7 @@ private slots:
         m_fixture = std::make_unique<OnScreenFixture>();
         ScopedMessageService scope(m_messages);
         SelectLanguageWindow w;
-        QCOMPARE(w.LanguageCount(), 2);
+        QCOMPARE(*w.LanguageCount(), 2);
         showWindow(w);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
         QCOMPARE(helpText(w), QStringLiteral("Present in English"));
@@ -152,8 +153,9 @@ private slots:
         m_fixture = std::make_unique<OnScreenFixture>();
         QVERIFY(QFile::remove(appState().itemDatabasePath()));
         SelectLanguageWindow w;
-        QCOMPARE(w.LanguageCount(), 0);
-        QVERIFY(w.errorString().contains(QStringLiteral("not found")));
+        const Result<int> counted = w.LanguageCount();
+        QVERIFY(!counted.ok());
+        QVERIFY(counted.message.contains(QStringLiteral("not found")));
         QCOMPARE(w.languageCaption(0), QStringLiteral("One"));
     }
 };

@@ -96,9 +96,8 @@ class TestSoundPlayerStress : public QObject
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!m_server.available(&why))
-            QSKIP(qPrintable(why));
+        if (const Result<void> available = m_server.available(); !available)
+            QSKIP(qPrintable(available.message));
         m_server.start(m_dir.path());
         m_log = file(QStringLiteral("sound.log"));
         qputenv("VELTRANA_SOUND_LOG", QFile::encodeName(m_log));
