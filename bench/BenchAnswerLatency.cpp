@@ -12,12 +12,12 @@
 #include "SoundBenchSupport.h"
 #include "TestSupport.h"
 #include "records/ClientTable.h"
-#include "records/ItemBank.h"
-#include "testing/PresentQAWindow.h"
-#include "testing/SinkSoundPlayer.h"
+#include "inventory/ItemBank.h"
+#include "administer/PresentQAWindow.h"
+#include "administer/SinkSoundPlayer.h"
 #include "ui/AppState.h"
 #include "ui/MessageService.h"
-#include "ui/ScriptedMessageService.h"
+#include "ScriptedMessageService.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -2,7 +2,7 @@
 // Load all and Store one on a data folder of 51 clients.
 #include "records/ClientTable.h"
 #include "records/DemoFolder.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QTemporaryDir>
 

@@ -10,7 +10,7 @@
 // Prints the time the change calls took and the longest silence of the
 // thread's 10 ms heartbeat. Exit code 3: the thread stalled for 10 s.
 #include "SoundBenchSupport.h"
-#include "testing/SinkSoundPlayer.h"
+#include "administer/SinkSoundPlayer.h"
 
 #include <QAudioOutput>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavtest.ini as the settings reader takes it, and a write into it.
-#include "records/IniFile.h"
-#include "records/Settings.h"
+#include "storage/IniFile.h"
+#include "storage/Settings.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppMain.h"
+#include "app/AppMain.h"
 
-#include "MainMenuWindow.h"
-#include "ScreenRouter.h"
-#include "SingleInstance.h"
-#include "Startup.h"
-#include "records/ProgramFolder.h"
+#include "app/MainMenuWindow.h"
+#include "app/ScreenRouter.h"
+#include "app/SingleInstance.h"
+#include "app/Startup.h"
+#include "storage/ProgramFolder.h"
 #include "ui/AppState.h"
 #include "ui/MessageService.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DataFolderSelection.h"
+#include "app/DataFolderSelection.h"
 
-#include "DriveSelectWindow.h"
-#include "ScreenRouter.h"
+#include "app/DriveSelectWindow.h"
+#include "app/ScreenRouter.h"
 #include "records/DataFolder.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
 #include "ui/MessageService.h"

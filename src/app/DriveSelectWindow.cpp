@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DriveSelectWindow.h"
+#include "app/DriveSelectWindow.h"
 
 #include "ui/MessageService.h"
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScreenRouter.h"
+#include "app/ScreenRouter.h"
 
 #include "intake/ClientInfoWindow.h"
 #include "intake/CourtHistoryWindow.h"
 #include "supervisor/SupervisorOptionsWindow.h"
 #include "supervisor/UpdateDataWindow.h"
-#include "testing/AnswerSheetWindow.h"
-#include "testing/EntryMethodWindow.h"
-#include "testing/OnScreenTestRoad.h"
-#include "testing/UnfinishedTest.h"
+#include "administer/AnswerSheetWindow.h"
+#include "administer/EntryMethodWindow.h"
+#include "administer/OnScreenTestRoad.h"
+#include "administer/UnfinishedTest.h"
 #include "ui/AppState.h"
 #include "ui/MessageService.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MainMenuWindow.h"
+#include "app/MainMenuWindow.h"
 
-#include "AboutWindow.h"
-#include "DataFolderSelection.h"
-#include "ScreenRouter.h"
+#include "app/AboutWindow.h"
+#include "app/DataFolderSelection.h"
+#include "app/ScreenRouter.h"
 #include "records/FieldChecks.h"
 #include "report/ReportContent.h"
 #include "ui/AppState.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScreenRouter.h"
+#include "app/ScreenRouter.h"
 
 #include "ui/MessageService.h"
 

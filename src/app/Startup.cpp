@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "AboutWindow.h"
-#include "DataFolderSelection.h"
-#include "MainMenuWindow.h"
-#include "ScreenRouter.h"
+#include "app/AboutWindow.h"
+#include "app/DataFolderSelection.h"
+#include "app/MainMenuWindow.h"
+#include "app/ScreenRouter.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
 #include "ui/SecretCodeCheck.h"

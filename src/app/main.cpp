@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppMain.h"
+#include "app/AppMain.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CliAudit.h"
+#include "cli/CliAudit.h"
 
 namespace veltrana::cli {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Command.h"
+#include "cli/Command.h"
 
-#include "records/AuditLog.h"
+#include "storage/AuditLog.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CliDataFolder.h"
+#include "cli/CliDataFolder.h"
 
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QDir>
 

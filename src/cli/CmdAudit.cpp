@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // audit: prints the audit trail of a data folder and checks its chain.
-#include "CliDataFolder.h"
-#include "Options.h"
+#include "cli/CliDataFolder.h"
+#include "cli/Options.h"
 
-#include "records/AuditLog.h"
+#include "storage/AuditLog.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // backup and restore: one archive of a whole data folder, checked by sums.
-#include "CliAudit.h"
-#include "CliDataFolder.h"
-#include "Options.h"
+#include "cli/CliAudit.h"
+#include "cli/CliDataFolder.h"
+#include "cli/Options.h"
 
 #include "records/DataFolderBackup.h"
-#include "records/ProgramFolder.h"
-#include "records/SafeFile.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

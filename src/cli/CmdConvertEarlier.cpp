@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CliAudit.h"
-#include "CliDataFolder.h"
-#include "Options.h"
+#include "cli/CliAudit.h"
+#include "cli/CliDataFolder.h"
+#include "cli/Options.h"
 
 #include "records/EarlierLayout.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 namespace veltrana::cli {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // export: the scores of every client of a data folder as CSV or JSON.
-#include "CliAudit.h"
-#include "CliDataFolder.h"
-#include "Options.h"
+#include "cli/CliAudit.h"
+#include "cli/CliDataFolder.h"
+#include "cli/Options.h"
 
-#include "records/SafeFile.h"
+#include "storage/SafeFile.h"
 #include "report/ScoreExport.h"
 
 #include <QDir>

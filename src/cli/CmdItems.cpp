@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veltrana-cli items: lists the items of one language of the item database.
-#include "Options.h"
+#include "cli/Options.h"
 
-#include "records/ItemBank.h"
+#include "inventory/ItemBank.h"
 
 #include <QCommandLineParser>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CliDataFolder.h"
-#include "Options.h"
+#include "cli/CliDataFolder.h"
+#include "cli/Options.h"
 
 #include "records/FieldChecks.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // norms: builds the scoring key file TAVB.TXT, with norm tables computed from
 // a sample of scored clients.
-#include "Command.h"
-#include "Options.h"
+#include "cli/Command.h"
+#include "cli/Options.h"
 
-#include "records/Manifest.h"
-#include "records/SafeFile.h"
-#include "records/Win1252.h"
+#include "storage/Manifest.h"
+#include "storage/SafeFile.h"
+#include "storage/Win1252.h"
 #include "scoring/NormBuilder.h"
 
 #include <QFile>

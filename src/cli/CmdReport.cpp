@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CliAudit.h"
-#include "CliDataFolder.h"
-#include "Options.h"
-#include "PdfExport.h"
+#include "cli/CliAudit.h"
+#include "cli/CliDataFolder.h"
+#include "cli/Options.h"
+#include "cli/PdfExport.h"
 
-#include "records/ExportTarget.h"
+#include "storage/ExportTarget.h"
 #include "report/ScoreAndReport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // score: scores one client and prints the numbers the report prints, as one
 // line of JSON.
-#include "CliDataFolder.h"
-#include "Options.h"
+#include "cli/CliDataFolder.h"
+#include "cli/Options.h"
 
 #include "scoring/Scorer.h"
 #include "scoring/ScoringData.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CliAudit.h"
-#include "CliDataFolder.h"
-#include "Options.h"
+#include "cli/CliAudit.h"
+#include "cli/CliDataFolder.h"
+#include "cli/Options.h"
 
 #include "records/NameScrambler.h"
 

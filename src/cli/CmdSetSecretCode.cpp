@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CliDataFolder.h"
-#include "Options.h"
+#include "cli/CliDataFolder.h"
+#include "cli/Options.h"
 
-#include "records/AuditLog.h"
-#include "records/ProgramFolder.h"
-#include "records/SecretCodeStore.h"
-#include "records/Settings.h"
+#include "storage/AuditLog.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SecretCodeStore.h"
+#include "storage/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>

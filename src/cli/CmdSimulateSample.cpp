@@ -2,12 +2,12 @@
 // simulate-sample: a seeded, reproducible sample of simulated clients scored
 // with the item key of the blueprint, for building norm tables before real
 // clients exist.
-#include "Command.h"
-#include "Options.h"
+#include "cli/Command.h"
+#include "cli/Options.h"
 
 #include "records/ClientRecord.h"
-#include "records/SafeFile.h"
-#include "records/Win1252.h"
+#include "storage/SafeFile.h"
+#include "storage/Win1252.h"
 #include "scoring/NormBuilder.h"
 #include "scoring/Scorer.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Command.h"
+#include "cli/Command.h"
 
 #include <algorithm>
 

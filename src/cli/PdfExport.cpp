@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PdfExport.h"
+#include "cli/PdfExport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "records/Result.h"
+#include "storage/Result.h"
 
 #include <QString>
 

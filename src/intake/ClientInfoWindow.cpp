@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ClientInfoWindow.h"
+#include "intake/ClientInfoWindow.h"
 
-#include "CodeListBoxes.h"
-#include "MaskedEdit.h"
-#include "StoreRecord.h"
+#include "intake/CodeListBoxes.h"
+#include "intake/MaskedEdit.h"
+#include "intake/StoreRecord.h"
 
 #include "records/ClientRecord.h"
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
 #include "records/CodeTables.h"
 #include "records/FieldChecks.h"
-#include "records/Win1252.h"
+#include "storage/Win1252.h"
 #include "ui/AppState.h"
 #include "ui/FieldHelpers.h"
 #include "ui/HelpLine.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CodeListBoxes.h"
+#include "intake/CodeListBoxes.h"
 
 #include "records/CodeLists.h"
 

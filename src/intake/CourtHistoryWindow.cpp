@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CourtHistoryWindow.h"
+#include "intake/CourtHistoryWindow.h"
 
-#include "MaskedEdit.h"
-#include "StoreRecord.h"
+#include "intake/MaskedEdit.h"
+#include "intake/StoreRecord.h"
 
 #include "records/ClientRecord.h"
 #include "records/ClientTable.h"

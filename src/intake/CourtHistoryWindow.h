@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "IntakeFormWindow.h"
+#include "intake/IntakeFormWindow.h"
 
 class QComboBox;
 class QLabel;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "IntakeFormWindow.h"
+#include "intake/IntakeFormWindow.h"
 
 #include "ui/AppState.h"
 #include "ui/DiscardPrompt.h"

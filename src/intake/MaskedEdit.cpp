@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MaskedEdit.h"
+#include "intake/MaskedEdit.h"
 
 #include "ui/MessageService.h"
 

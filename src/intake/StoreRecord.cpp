@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoreRecord.h"
+#include "intake/StoreRecord.h"
 
 #include "records/ClientTable.h"
 #include "ui/AuditNotice.h"

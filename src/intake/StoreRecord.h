@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "records/AuditLog.h"
+#include "storage/AuditLog.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AnswerJournal.h"
+#include "records/AnswerJournal.h"
 
-#include "ClientTable.h"
-#include "SafeFile.h"
+#include "records/ClientTable.h"
+#include "storage/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ClientRecord.h"
+#include "records/ClientRecord.h"
 
-#include "Win1252.h"
+#include "storage/Win1252.h"
 
 namespace veltrana {
 

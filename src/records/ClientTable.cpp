@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ClientTable.h"
+#include "records/ClientTable.h"
 
-#include "DataFolderLock.h"
-#include "SafeFile.h"
+#include "storage/DataFolderLock.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CodeLists.h"
+#include "records/CodeLists.h"
 
-#include "FreeFormatReader.h"
-#include "SafeFile.h"
-#include "Win1252.h"
+#include "storage/FreeFormatReader.h"
+#include "storage/SafeFile.h"
+#include "storage/Win1252.h"
 
 #include <QDir>
 

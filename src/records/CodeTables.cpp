@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CodeTables.h"
+#include "records/CodeTables.h"
 
 namespace veltrana {
 

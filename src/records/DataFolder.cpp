@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DataFolder.h"
+#include "records/DataFolder.h"
 
-#include "ClientTable.h"
-#include "CodeLists.h"
-#include "DataFolderLock.h"
-#include "EarlierLayout.h"
-#include "ProgramFolder.h"
-#include "SafeFile.h"
-#include "Win1252.h"
+#include "records/ClientTable.h"
+#include "records/CodeLists.h"
+#include "storage/DataFolderLock.h"
+#include "records/EarlierLayout.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeFile.h"
+#include "storage/Win1252.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DataFolderBackup.h"
+#include "records/DataFolderBackup.h"
 
-#include "SafeFile.h"
+#include "storage/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DemoFolder.h"
+#include "records/DemoFolder.h"
 
-#include "CodeLists.h"
-#include "NameScrambler.h"
-#include "ProgramFolder.h"
-#include "SafeFile.h"
+#include "records/CodeLists.h"
+#include "records/NameScrambler.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeFile.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ClientRecord.h"
-#include "FileResult.h"
+#include "records/ClientRecord.h"
+#include "storage/FileResult.h"
 
 #include <QList>
 #include <QString>

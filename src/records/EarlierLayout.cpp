@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EarlierLayout.h"
+#include "records/EarlierLayout.h"
 
-#include "ClientTable.h"
-#include "DataFolderLock.h"
-#include "ProgramFolder.h"
-#include "SafeFile.h"
+#include "records/ClientTable.h"
+#include "storage/DataFolderLock.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

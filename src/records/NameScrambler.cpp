@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameScrambler.h"
+#include "records/NameScrambler.h"
 
-#include "ClientTable.h"
-#include "DataFolderLock.h"
+#include "records/ClientTable.h"
+#include "storage/DataFolderLock.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HtmlReport.h"
+#include "report/HtmlReport.h"
 
-#include "ProfileChart.h"
-#include "ReportText.h"
+#include "report/ProfileChart.h"
+#include "report/ReportText.h"
 
 namespace veltrana::report {
 

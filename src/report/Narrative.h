@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Placeholders.h"
-#include "records/Result.h"
+#include "report/Placeholders.h"
+#include "storage/Result.h"
 #include "scoring/ScoreResult.h"
 #include "scoring/Scorer.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Placeholders.h"
+#include "report/Placeholders.h"
 
-#include "ReportText.h"
+#include "report/ReportText.h"
 
 #include "records/FieldChecks.h"
 

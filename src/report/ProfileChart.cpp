@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProfileChart.h"
+#include "report/ProfileChart.h"
 
 #include <climits>
 

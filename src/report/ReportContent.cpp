@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ReportContent.h"
+#include "report/ReportContent.h"
 
-#include "ReportText.h"
-#include "records/Win1252.h"
+#include "report/ReportText.h"
+#include "storage/Win1252.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Narrative.h"
-#include "SignificantItems.h"
+#include "report/Narrative.h"
+#include "report/SignificantItems.h"
 #include "records/ClientRecord.h"
 #include "scoring/ScoreResult.h"
 

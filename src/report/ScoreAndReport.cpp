@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScoreAndReport.h"
+#include "report/ScoreAndReport.h"
 
-#include "HtmlReport.h"
-#include "TextReport.h"
+#include "report/HtmlReport.h"
+#include "report/TextReport.h"
 
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
-#include "records/SafeFile.h"
+#include "storage/SafeFile.h"
 #include "scoring/Scorer.h"
 #include "scoring/ScoringData.h"
 

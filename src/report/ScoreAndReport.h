@@ -2,7 +2,7 @@
 #pragma once
 
 #include "records/ClientRecord.h"
-#include "records/Result.h"
+#include "storage/Result.h"
 #include "scoring/ScoreResult.h"
 
 #include <QString>

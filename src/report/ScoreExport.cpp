@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScoreExport.h"
+#include "report/ScoreExport.h"
 
-#include "ReportContent.h"
+#include "report/ReportContent.h"
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
 #include "scoring/Scorer.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SignificantItems.h"
+#include "report/SignificantItems.h"
 
 #include <optional>
 

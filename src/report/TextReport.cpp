@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextReport.h"
+#include "report/TextReport.h"
 
-#include "HtmlReport.h"
-#include "ProfileChart.h"
-#include "ReportText.h"
+#include "report/HtmlReport.h"
+#include "report/ProfileChart.h"
+#include "report/ReportText.h"
 
 namespace veltrana::report {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NormBuilder.h"
+#include "scoring/NormBuilder.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ScoreResult.h"
-#include "ScoringData.h"
+#include "scoring/ScoreResult.h"
+#include "scoring/ScoringData.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Scorer.h"
+#include "scoring/Scorer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScoringData.h"
+#include "scoring/ScoringData.h"
 
-#include "records/Manifest.h"
-#include "records/SafeFile.h"
-#include "records/Win1252.h"
+#include "storage/Manifest.h"
+#include "storage/SafeFile.h"
+#include "storage/Win1252.h"
 
 #include <QDir>
 #include <QFile>

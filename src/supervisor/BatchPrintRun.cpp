@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/BatchPrintRun.h"
 
-#include "records/SafeFile.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "supervisor/SupervisorOptionsWindow.h"
 
 #include "records/DataFolderBackup.h"
-#include "records/SafeFile.h"
+#include "storage/SafeFile.h"
 #include "report/ScoreAndReport.h"
 #include "report/ScoreExport.h"
 #include "supervisor/AuditTrailWindow.h"
@@ -10,7 +10,7 @@
 #include "supervisor/MultiClientPrint.h"
 #include "supervisor/PrintSelectedWindow.h"
 #include "supervisor/ReportViewer.h"
-#include "testing/VerifyWindow.h"
+#include "administer/VerifyWindow.h"
 #include "ui/AppState.h"
 #include "ui/AuditNotice.h"
 #include "ui/FieldHelpers.h"

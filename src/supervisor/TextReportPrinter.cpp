@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/TextReportPrinter.h"
 
-#include "records/Win1252.h"
+#include "storage/Win1252.h"
 
 #include <QFile>
 #include <QFontMetricsF>

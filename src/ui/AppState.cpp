@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppState.h"
+#include "ui/AppState.h"
 
-#include "records/ProgramFolder.h"
-#include "records/SecretCode.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SecretCode.h"
 
 namespace veltrana {
 

@@ -3,7 +3,7 @@
 
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
-#include "records/Settings.h"
+#include "storage/Settings.h"
 
 #include <QString>
 

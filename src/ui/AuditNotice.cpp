@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AuditNotice.h"
+#include "ui/AuditNotice.h"
 
-#include "MessageService.h"
+#include "ui/MessageService.h"
 
 namespace veltrana {
 

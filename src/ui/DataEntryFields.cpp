@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DataEntryFields.h"
+#include "ui/DataEntryFields.h"
 
-#include "FieldHelpers.h"
-#include "HelpLine.h"
+#include "ui/FieldHelpers.h"
+#include "ui/HelpLine.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DiscardPrompt.h"
+#include "ui/DiscardPrompt.h"
 
-#include "MessageService.h"
+#include "ui/MessageService.h"
 
 #include <QPointer>
 #include <QWidget>

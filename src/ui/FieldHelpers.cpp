@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FieldHelpers.h"
+#include "ui/FieldHelpers.h"
 
-#include "Colours.h"
-#include "HelpLine.h"
-#include "MessageService.h"
+#include "ui/Colours.h"
+#include "ui/HelpLine.h"
+#include "ui/MessageService.h"
 #include "records/FieldChecks.h"
 
 #include <QAbstractSpinBox>

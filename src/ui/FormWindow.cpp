@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FormWindow.h"
+#include "ui/FormWindow.h"
 
 #include <QKeyEvent>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HelpLine.h"
+#include "ui/HelpLine.h"
 
 namespace veltrana {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "InputBoxWindow.h"
+#include "ui/InputBoxWindow.h"
 
-#include "HelpLine.h"
-#include "MenuChoicePanel.h"
-#include "MessageService.h"
+#include "ui/HelpLine.h"
+#include "ui/MenuChoicePanel.h"
+#include "ui/MessageService.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ScreenWindow.h"
+#include "ui/ScreenWindow.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LogoWidget.h"
+#include "ui/LogoWidget.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MenuChoicePanel.h"
+#include "ui/MenuChoicePanel.h"
 
-#include "Colours.h"
-#include "HelpLine.h"
+#include "ui/Colours.h"
+#include "ui/HelpLine.h"
 
 #include <QBoxLayout>
 #include <QEvent>

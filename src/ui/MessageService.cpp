@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MessageService.h"
+#include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScreenWindow.h"
+#include "ui/ScreenWindow.h"
 
-#include "FieldHelpers.h"
+#include "ui/FieldHelpers.h"
 
 namespace veltrana {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SecretCodeCheck.h"
+#include "ui/SecretCodeCheck.h"
 
-#include "AppState.h"
-#include "AuditNotice.h"
-#include "InputBoxWindow.h"
-#include "MessageService.h"
-#include "records/SecretCode.h"
-#include "records/SecretCodeStore.h"
-#include "records/Settings.h"
+#include "ui/AppState.h"
+#include "ui/AuditNotice.h"
+#include "ui/InputBoxWindow.h"
+#include "ui/MessageService.h"
+#include "storage/SecretCode.h"
+#include "storage/SecretCodeStore.h"
+#include "storage/Settings.h"
 
 #include <functional>
 

@@ -2,9 +2,9 @@
 // veltrana-cli audit, backup, restore and export, run as a user would.
 #include "TestSupport.h"
 
-#include "records/AuditLog.h"
+#include "storage/AuditLog.h"
 #include "records/ClientTable.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QDate>
 #include <QDir>

@@ -4,7 +4,7 @@
 // the program's own files.
 #include "../core/TestReportSupport.h"
 
-#include "records/Manifest.h"
+#include "storage/Manifest.h"
 
 #include <QDir>
 #include <QFile>

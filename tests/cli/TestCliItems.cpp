@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veltrana-cli items, run as a user would.
-#include "records/ItemBank.h"
+#include "inventory/ItemBank.h"
 
 #include "TestSupport.h"
 

@@ -2,7 +2,7 @@
 // veltrana-cli list, demo, scramble-names and convert-earlier, run as a user would.
 #include "TestSupport.h"
 
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include "records/ClientRecord.h"
 #include "records/NameScrambler.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QFile>
 #include <QProcess>

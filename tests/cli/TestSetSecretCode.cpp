@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
-#include "records/AuditLog.h"
+#include "storage/AuditLog.h"
 
-#include "records/SecretCode.h"
-#include "records/Settings.h"
+#include "storage/SecretCode.h"
+#include "storage/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>

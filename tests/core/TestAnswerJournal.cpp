@@ -4,7 +4,7 @@
 #include "records/AnswerJournal.h"
 #include "records/ClientTable.h"
 #include "records/CodeTables.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
-#include "records/AuditLog.h"
+#include "storage/AuditLog.h"
 
 #include <QCryptographicHash>
 #include <QDir>

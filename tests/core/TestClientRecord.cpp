@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/ClientRecord.h"
-#include "records/Win1252.h"
+#include "storage/Win1252.h"
 
 #include <gtest/gtest.h>
 

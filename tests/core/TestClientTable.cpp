@@ -3,8 +3,8 @@
 
 #include "records/ClientTable.h"
 #include "records/CodeTables.h"
-#include "records/ProgramFolder.h"
-#include "records/SafeFile.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
 #include "records/DataFolder.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
 #include "records/DataFolder.h"
-#include "records/DataFolderLock.h"
+#include "storage/DataFolderLock.h"
 #include "records/NameScrambler.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

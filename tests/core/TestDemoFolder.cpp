@@ -6,7 +6,7 @@
 #include "records/DataFolder.h"
 #include "records/DemoFolder.h"
 #include "records/FieldChecks.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 #include "report/ScoreAndReport.h"
 
 #include <QSet>

@@ -5,7 +5,7 @@
 #include "records/CodeLists.h"
 #include "records/DataFolder.h"
 #include "records/EarlierLayout.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QFileInfo>
 

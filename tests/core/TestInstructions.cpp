@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The four instruction texts of the on-screen test: headings, fixed lines and
 // layout in English and Spanish.
-#include "records/Instructions.h"
+#include "inventory/Instructions.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The item database reader: item rules, language tables, refusal of other
 // table names, and damaged databases.
-#include "records/ItemBank.h"
+#include "inventory/ItemBank.h"
 
 #include "TestSupport.h"
 

@@ -2,7 +2,7 @@
 // The build step that turns the item texts into the item database: it refuses
 // damaged text files with the line at fault, and writes NULL and empty fields,
 // sound names and the speech list as the reader and the sound step expect.
-#include "records/ItemBank.h"
+#include "inventory/ItemBank.h"
 
 #include "TestSupport.h"
 

@@ -2,8 +2,8 @@
 // The item database and sound files that the build puts in the program
 // folder: structure of every item against the item blueprint, the answers
 // whose numbers the scoring relies on, and the spoken files.
-#include "records/Instructions.h"
-#include "records/ItemBank.h"
+#include "inventory/Instructions.h"
+#include "inventory/ItemBank.h"
 
 #include "TestSupport.h"
 

@@ -4,10 +4,10 @@
 // alone, and a re-normed key file gets its new sum.
 #include "TestReportSupport.h"
 
-#include "records/ItemBank.h"
-#include "records/Manifest.h"
-#include "records/ProgramFolder.h"
-#include "records/SafeFile.h"
+#include "inventory/ItemBank.h"
+#include "storage/Manifest.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeFile.h"
 #include "report/Narrative.h"
 #include "scoring/ScoringData.h"
 

@@ -3,7 +3,7 @@
 
 #include "records/ClientTable.h"
 #include "records/NameScrambler.h"
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QFile>
 

@@ -7,8 +7,8 @@
 #include "records/CodeLists.h"
 #include "records/DataFolder.h"
 #include "records/NameScrambler.h"
-#include "records/ProgramFolder.h"
-#include "records/SafeFile.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeFile.h"
 #include "report/Narrative.h"
 #include "scoring/ScoringData.h"
 

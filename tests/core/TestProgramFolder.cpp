@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
-#include "records/ProgramFolder.h"
+#include "storage/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // a full disk (write fails with EFBIG), so the tests run without privileges.
 #include "TestSupport.h"
 
-#include "records/SafeFile.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "scoring/NormBuilder.h"
 #include "scoring/ScoringData.h"
 
-#include "records/Win1252.h"
+#include "storage/Win1252.h"
 
 #include "ResultAssertions.h"
 #include "TestSupport.h"

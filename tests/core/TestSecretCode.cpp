@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
-#include "records/SecretCode.h"
-#include "records/SecretCodeStore.h"
-#include "records/Settings.h"
+#include "storage/SecretCode.h"
+#include "storage/SecretCodeStore.h"
+#include "storage/Settings.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
-#include "records/IniFile.h"
-#include "records/ProgramFolder.h"
-#include "records/Settings.h"
+#include "storage/IniFile.h"
+#include "storage/ProgramFolder.h"
+#include "storage/Settings.h"
 
 #include <QDir>
 #include <QFile>

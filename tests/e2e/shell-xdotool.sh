@@ -100,4 +100,36 @@ focus_window Veltrana
 keys alt+x
 exit_program
 
+# 6. Change Drive after the folder in use was removed: a folder without test
+#    information, "Yes" to trying another drive offers the choice again, and
+#    the next good folder is used; the program keeps running.
+wait_visible() {
+    for _ in $(seq 100); do [ "$(visible "$1")" = "$2" ] && return 0; sleep 0.05; done
+    fail "expected $2 visible window(s) \"$1\", saw $(visible "$1")"
+}
+cp -r "$DATA" "$WORK/gone"
+mkdir -p "$WORK/empty"
+launch_program "$PROGRAM" "$WORK/gone" 5 "$WORK/app.log"
+wait_splash_gone 150 0.1 3 || fail "the main menu did not appear"
+focus_window Veltrana
+rm -rf "$WORK/gone"
+keys alt+o c            # Options, Change Drive
+wait_visible Veltrana 2 # the main window and the drive window
+focus_matching "^Veltrana\$" Veltrana >/dev/null
+typed "$WORK/empty"
+keys Return             # Done
+focus_window "Data Disk Error"
+keys Return             # Yes: try another drive
+wait_visible "Data Disk Error" 0
+wait_visible Veltrana 2
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after Yes to trying another drive"
+typed "$DATA"
+keys Return             # Done
+wait_visible Veltrana 1
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after choosing a good folder"
+focus_window Veltrana
+shot change-drive
+keys alt+x
+exit_program
+
 echo "shell-xdotool: passed (screenshots in $SHOTS)"

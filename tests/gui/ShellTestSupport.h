@@ -9,7 +9,7 @@
 #include "records/ClientRecord.h"
 #include "records/EarlierLayout.h"
 #include "ui/AppState.h"
-#include "ui/ScriptedMessageService.h"
+#include "ScriptedMessageService.h"
 
 #include <QDir>
 #include <QFile>

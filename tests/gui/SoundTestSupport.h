@@ -3,7 +3,7 @@
 // test's own with its null sink, and wave files of a quiet tone.
 #pragma once
 
-#include "records/Result.h"
+#include "storage/Result.h"
 
 #include <QDataStream>
 #include <QDir>

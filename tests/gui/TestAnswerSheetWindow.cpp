@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../fixtures/intake/IntakeFixture.h"
-#include "../fixtures/AuditTrailCheck.h"
+#include "IntakeFixture.h"
+#include "AuditTrailCheck.h"
 
 #include "records/ClientTable.h"
-#include "testing/AnswerSheetWindow.h"
+#include "administer/AnswerSheetWindow.h"
 #include "ui/AppState.h"
 
 #include <QDir>

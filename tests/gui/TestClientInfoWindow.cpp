@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../fixtures/intake/IntakeFixture.h"
-#include "../fixtures/AuditTrailCheck.h"
+#include "IntakeFixture.h"
+#include "AuditTrailCheck.h"
 
 #include "intake/ClientInfoWindow.h"
 #include "intake/MaskedEdit.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Client name deletion: the WARNING! confirmation word for word, No changing
 // nothing, names scrambled once, the completion message and the list refresh.
-#include "../fixtures/supervisor/SupervisorFixture.h"
-#include "../fixtures/AuditTrailCheck.h"
+#include "SupervisorFixture.h"
+#include "AuditTrailCheck.h"
 
 #include "records/ClientTable.h"
 #include "supervisor/DeleteNames.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Escape and the close box on the screens of a new client ask before what
 // was typed is thrown away; No goes back to the field.
-#include "../fixtures/intake/IntakeFixture.h"
+#include "IntakeFixture.h"
 
 #include "intake/ClientInfoWindow.h"
 #include "intake/CourtHistoryWindow.h"
 #include "records/ClientTable.h"
-#include "testing/AnswerSheetWindow.h"
+#include "administer/AnswerSheetWindow.h"
 #include "ui/AppState.h"
 
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "app/AboutWindow.h"
 #include "app/MainMenuWindow.h"
 #include "app/Startup.h"
-#include "records/Settings.h"
+#include "storage/Settings.h"
 #include "ui/Colours.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"

@@ -7,10 +7,10 @@
 
 #include "TestSupport.h"
 #include "records/ClientTable.h"
-#include "records/ItemBank.h"
-#include "records/Manifest.h"
-#include "records/SecretCode.h"
-#include "testing/SoundPlayer.h"
+#include "inventory/ItemBank.h"
+#include "storage/Manifest.h"
+#include "storage/SecretCode.h"
+#include "administer/SoundPlayer.h"
 #include "ui/AppState.h"
 
 #include <QApplication>

@@ -3,13 +3,13 @@
 // language), the start message, the test, and the hand-back through the
 // secret code.
 #include "TestPresentQAFixture.h"
-#include "../fixtures/AuditTrailCheck.h"
+#include "AuditTrailCheck.h"
 
-#include "testing/EntryMethodWindow.h"
-#include "testing/OnScreenTestRoad.h"
-#include "testing/PresentQAWindow.h"
+#include "administer/EntryMethodWindow.h"
+#include "administer/OnScreenTestRoad.h"
+#include "administer/PresentQAWindow.h"
 #include "ui/HelpLine.h"
-#include "ui/ScriptedMessageService.h"
+#include "ScriptedMessageService.h"
 
 #include <QLineEdit>
 #include <QPushButton>

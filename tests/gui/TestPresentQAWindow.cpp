@@ -4,11 +4,11 @@
 // abandoning, storing the answers, Spanish texts and sound requests.
 #include "TestPresentQAFixture.h"
 
-#include "records/Instructions.h"
-#include "testing/PresentQAWindow.h"
+#include "inventory/Instructions.h"
+#include "administer/PresentQAWindow.h"
 #include "ui/Colours.h"
 #include "ui/HelpLine.h"
-#include "ui/ScriptedMessageService.h"
+#include "ScriptedMessageService.h"
 
 #include <QFrame>
 #include <QGroupBox>

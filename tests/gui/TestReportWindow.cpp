@@ -3,11 +3,11 @@
 // client's report", the secret code): the report page is shown, "Save as PDF"
 // writes a PDF with the report's text, "Print Report" prints through the print
 // dialog, and cancelling either leaves nothing behind.
-#include "../fixtures/AuditTrailCheck.h"
-#include "../fixtures/supervisor/SupervisorFixture.h"
+#include "AuditTrailCheck.h"
+#include "SupervisorFixture.h"
 
 #include "supervisor/SupervisorOptionsWindow.h"
-#include "supervisor/reportview/ReportWindow.h"
+#include "reportview/ReportWindow.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/AppMain.h"
 
-#include "records/SecretCode.h"
+#include "storage/SecretCode.h"
 #include "ui/Colours.h"
 #include "ui/DataEntryFields.h"
 #include "ui/FieldHelpers.h"

@@ -3,10 +3,10 @@
 // order, its help lines, choosing a language and cancelling.
 #include "TestPresentQAFixture.h"
 
-#include "testing/SelectLanguageWindow.h"
+#include "administer/SelectLanguageWindow.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
-#include "ui/ScriptedMessageService.h"
+#include "ScriptedMessageService.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound player on a workstation without a sound server: it reports the
 // missing device, and everything asked of it afterwards is silent.
-#include "testing/SinkSoundPlayer.h"
+#include "administer/SinkSoundPlayer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,7 +3,7 @@
 // by the test: files are opened and played, a new sound replaces the one
 // playing, and missing or broken files are silent.
 #include "SoundTestSupport.h"
-#include "testing/SinkSoundPlayer.h"
+#include "administer/SinkSoundPlayer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -5,7 +5,7 @@
 // each change the window's thread must answer within 200 ms; a watchdog
 // thread ends the test with the threads' stacks if it stops answering.
 #include "SoundTestSupport.h"
-#include "testing/SinkSoundPlayer.h"
+#include "administer/SinkSoundPlayer.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

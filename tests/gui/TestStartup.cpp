@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the desktop program: settings, data folder selection and its
 // messages, Change Drive, the splash screen and the single-instance rule.
-#include "../fixtures/AuditTrailCheck.h"
+#include "AuditTrailCheck.h"
 #include "ShellTestSupport.h"
 
 #include "app/AboutWindow.h"
@@ -11,9 +11,9 @@
 #include "app/ScreenRouter.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
-#include "records/ProgramFolder.h"
-#include "records/SecretCode.h"
-#include "records/Settings.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SecretCode.h"
+#include "storage/Settings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // The multi-client print run: the temp copies in the order of printing, what
 // reaches the printer, cancelling between clients, and a printer failure that
 // stops the run and names the clients printed.
-#include "../fixtures/supervisor/SupervisorFixture.h"
-#include "../fixtures/AuditTrailCheck.h"
+#include "SupervisorFixture.h"
+#include "AuditTrailCheck.h"
 #include "TestSupport.h"
 #include "supervisor/BatchPrintRun.h"
 #include "supervisor/PrintSelectedWindow.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The supervisor options window: its texts, the empty data disk, the secret
 // code before every report path and never before Verify Data or Delete Names.
-#include "../fixtures/supervisor/SupervisorFixture.h"
+#include "SupervisorFixture.h"
 
 #include "supervisor/SupervisorOptionsWindow.h"
 #include "ui/HelpLine.h"

@@ -2,8 +2,8 @@
 // The records choices of the supervisor options, behind the secret code: the
 // audit trail in a read-only table with its filters, the backup of the data
 // disk into a chosen folder (read back and checked), and the score export.
-#include "../fixtures/AuditTrailCheck.h"
-#include "../fixtures/supervisor/SupervisorFixture.h"
+#include "AuditTrailCheck.h"
+#include "SupervisorFixture.h"
 
 #include "records/DataFolderBackup.h"
 #include "supervisor/AuditTrailWindow.h"

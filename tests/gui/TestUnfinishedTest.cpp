@@ -3,14 +3,14 @@
 // stored before the client is thanked, and offered again after an
 // interruption: continued at the first unanswered item, or discarded with
 // the secret code.
-#include "../fixtures/AuditTrailCheck.h"
+#include "AuditTrailCheck.h"
 #include "TestPresentQAFixture.h"
 
 #include "records/AnswerJournal.h"
-#include "testing/OnScreenTestRoad.h"
-#include "testing/PresentQAWindow.h"
-#include "testing/UnfinishedTest.h"
-#include "ui/ScriptedMessageService.h"
+#include "administer/OnScreenTestRoad.h"
+#include "administer/PresentQAWindow.h"
+#include "administer/UnfinishedTest.h"
+#include "ScriptedMessageService.h"
 
 using namespace veltrana;
 using namespace veltrana::test;

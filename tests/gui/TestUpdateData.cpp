@@ -2,8 +2,8 @@
 // The agency data update: the window's agency type-ahead and messages, the
 // conversion of a folder of 209-character records, and start-up going on
 // with the converted folder.
-#include "../fixtures/supervisor/SupervisorFixture.h"
-#include "../fixtures/AuditTrailCheck.h"
+#include "SupervisorFixture.h"
+#include "AuditTrailCheck.h"
 
 #include "app/DataFolderSelection.h"
 #include "app/ScreenRouter.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The wave reader behind the sound player: the sample formats the program's
 // sound files come in, and files that are cut off, damaged or not wave files.
-#include "testing/WaveFile.h"
+#include "administer/WaveFile.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

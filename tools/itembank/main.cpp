@@ -8,8 +8,8 @@
 // The speech list has one line per sound file: language, file name without
 // ".wav", text. It is rewritten only when its content changes, so the sound
 // step after it runs again only when a text changed.
-#include "records/Instructions.h"
-#include "records/ItemBank.h"
+#include "inventory/Instructions.h"
+#include "inventory/ItemBank.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

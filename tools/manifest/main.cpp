@@ -4,8 +4,8 @@
 // before it reads them.
 //
 //   veltrana-manifest PROGRAM_FOLDER
-#include "records/Manifest.h"
-#include "records/SafeFile.h"
+#include "storage/Manifest.h"
+#include "storage/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

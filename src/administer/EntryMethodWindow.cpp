@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "administer/EntryMethodWindow.h"
+
+#include "administer/AnswerSheetWindow.h"
+
+#include "intake/ClientInfoWindow.h"
+#include "intake/CourtHistoryWindow.h"
+#include "records/ClientRecord.h"
+#include "records/ClientTable.h"
+#include "ui/AppState.h"
+#include "ui/HelpLine.h"
+#include "ui/MenuChoicePanel.h"
+#include "ui/MessageService.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace veltrana {
+
+namespace {
+
+EntryMethodWindow::OnScreenTestRoad& onScreenRoadHook()
+{
+    static EntryMethodWindow::OnScreenTestRoad road;
+    return road;
+}
+
+} // namespace
+
+void EntryMethodWindow::setOnScreenTestRoad(OnScreenTestRoad road)
+{
+    onScreenRoadHook() = std::move(road);
+}
+
+bool EntryMethodWindow::hasOnScreenTestRoad()
+{
+    return bool(onScreenRoadHook());
+}
+
+EntryMethodWindow::EntryMethodWindow(QWidget* parent) : ScreenWindow(parent)
+{
+    setObjectName(QStringLiteral("frmSelectEntryMethod"));
+    setWindowTitle(QStringLiteral("Entry Method"));
+
+    lblClientName = new QLabel(this);
+    lblClientName->setObjectName(QStringLiteral("lblClientName"));
+    lblClientName->hide();
+
+    fraSelectMethod = new QGroupBox(QStringLiteral("Select Client Data Entry Method"));
+    fraSelectMethod->setObjectName(QStringLiteral("fraSelectMethod"));
+    m_choices = new MenuChoicePanel(
+        {{QStringLiteral("Administer Test to Client"),
+          QStringLiteral(
+              "Onscreen Presentation. Enter client information then present the test on the computer.")},
+         {QStringLiteral("Enter Test Data from Answer Sheet"),
+          QStringLiteral(
+              "Paper-Pencil Presentation. Manually enter test information from completed answer sheet.")},
+         {QStringLiteral("Scan Answer Sheet"),
+          QStringLiteral("Optical Scanner Presentation. Scan completed answer sheet.")},
+         {QStringLiteral("Cancel New Client Entry"),
+          QStringLiteral("Cancel. Do not enter a new client. Return to Main Menu.")}},
+        fraSelectMethod);
+    // This screen shows its choices' state with shapes behind the buttons.
+    for (int i = 0; i < m_choices->count(); ++i)
+        m_choices->panel(i)->setObjectName(QStringLiteral("shpMenuChoice_%1").arg(i));
+    auto* frameLayout = new QVBoxLayout(fraSelectMethod);
+    frameLayout->addWidget(m_choices);
+    connect(m_choices, &MenuChoicePanel::chosen, this, &EntryMethodWindow::choose);
+
+    frBlank = new QFrame;
+    frBlank->setObjectName(QStringLiteral("frBlank"));
+    frBlank->setFrameShape(QFrame::StyledPanel);
+
+    auto* place = new QWidget(this);
+    auto* stack = new QStackedLayout(place);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    stack->addWidget(frBlank);
+    stack->addWidget(fraSelectMethod);
+    stack->setCurrentWidget(fraSelectMethod);
+
+    m_help = new HelpLine(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(lblClientName, 0, Qt::AlignHCenter);
+    outer->addWidget(place, 1);
+    outer->addWidget(m_help);
+    m_choices->setChoiceEnabled(2, true);
+}
+
+void EntryMethodWindow::ClearShpButtonColor(int highest)
+{
+    Q_UNUSED(highest);
+    m_choices->reset();
+}
+
+void EntryMethodWindow::hideChoiceFrame()
+{
+    fraSelectMethod->hide();
+}
+
+void EntryMethodWindow::setHelpText(const QString& text)
+{
+    m_help->setText(text);
+}
+
+void EntryMethodWindow::showEvent(QShowEvent* event)
+{
+    ScreenWindow::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    ClearShpButtonColor(3);
+    AppState& state = appState();
+    if (state.editMode) {
+        ClientTable& table = state.clients();
+        ClientRecord& r = table.slot(table.currentClient());
+        const QString first = r.trimmed(Field::FirstName);
+        const QString last = r.trimmed(Field::LastName);
+        r.setValue(Field::FirstName, first);
+        r.setValue(Field::LastName, last);
+        lblClientName->setText(first + QLatin1Char(' ') + last);
+        lblClientName->show();
+        m_choices->setCaption(3, QStringLiteral("Cancel. Do not enter a new client. Return to Main Menu."));
+    }
+    m_choices->focusChoice(0);
+}
+
+void EntryMethodWindow::reject()
+{
+    // Escape and the close button act as "Cancel New Client Entry".
+    if (!m_busy)
+        choose(3);
+}
+
+bool EntryMethodWindow::intakeConfirmed()
+{
+    AppState& state = appState();
+    {
+        ClientInfoWindow info(this);
+        messages().runModal(info);
+    }
+    if (!state.continueFlag)
+        return false;
+    state.continueFlag = false;
+    {
+        CourtHistoryWindow court(this);
+        messages().runModal(court);
+    }
+    return state.continueFlag;
+}
+
+void EntryMethodWindow::onScreenRoad()
+{
+    if (!intakeConfirmed()) {
+        done(QDialog::Accepted);
+        return;
+    }
+    if (OnScreenTestRoad& road = onScreenRoadHook()) {
+        road(*this);
+    } else {
+        // Without the on-screen test the new client cannot be completed, so
+        // the slot filled so far is given up as for any abandoned client.
+        AppState& state = appState();
+        state.continueFlag = false;
+        if (!state.editMode) {
+            state.clients().blankCurrent();
+            state.clients().setCurrentClient(1);
+        }
+        messages().information(
+            this, QStringLiteral("Veltrana"),
+            QStringLiteral("The on-screen test is not available. The client was not added.\n"
+                           "Use \"Enter Test Data from Answer Sheet\" instead."));
+    }
+    done(QDialog::Accepted);
+}
+
+void EntryMethodWindow::answerSheetRoad()
+{
+    AppState& state = appState();
+    if (intakeConfirmed()) {
+        state.continueFlag = false;
+        AnswerSheetWindow sheet(state.itemDatabasePath(), this);
+        messages().runModal(sheet);
+    }
+    done(QDialog::Accepted);
+}
+
+void EntryMethodWindow::choose(int index)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    switch (index) {
+    case 0:
+        onScreenRoad();
+        break;
+    case 1:
+        answerSheetRoad();
+        break;
+    case 2:
+        hideChoiceFrame();
+        done(QDialog::Accepted);
+        break;
+    default:
+        done(QDialog::Rejected);
+        break;
+    }
+}
+
+} // namespace veltrana

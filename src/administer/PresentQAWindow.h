@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "inventory/ItemWalk.h"
+#include "ui/ScreenWindow.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace veltrana {
+
+class HelpLine;
+class MenuChoicePanel;
+class SoundPlayer;
+
+// The on-screen test (frmPresentQA): the client reads the instructions, then
+// answers the items of one language one at a time with the arrow keys and
+// Enter, hearing each statement and answer when the workstation has sound.
+// The answers are stored in the current client's record when the last item is
+// answered; Shift+Alt+F10 abandons the test and blanks the client's slot.
+// The continue flag of the application tells the caller which happened.
+class PresentQAWindow : public ScreenWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kChoiceCount = 5;
+
+    explicit PresentQAWindow(QWidget* parent = nullptr);
+    ~PresentQAWindow() override;
+
+    // The item table to present ("English" or "Spanish"); set before showing.
+    QString language() const { return m_language; }
+    void setLanguage(const QString& language) { m_language = language; }
+    bool isSpanish() const;
+
+    // Continues an interrupted test: the answers of `answers` (an answer
+    // string) are kept and the test opens at the first unanswered item. Set
+    // before showing.
+    void resumeWith(const QString& answers);
+    bool resuming() const { return m_resuming; }
+
+    // Reads the items of the language. On failure the user is told why and
+    // false is returned; showing the window loads them if nobody did.
+    bool loadItems();
+
+    // State for the caller and for tests.
+    bool soundEnabled() const { return m_soundEnabled; }
+    bool instructionsShowing() const { return m_instructionsShowing; }
+    int currentItem() const { return m_walk ? m_walk->currentNumber() : 0; }
+    const ItemWalk* walk() const { return m_walk ? &*m_walk : nullptr; }
+    // Point size of the question and answer texts chosen to fit the window.
+    int clientFontPixels() const { return m_clientFontPixels; }
+
+    // The help texts, in the window's language.
+    QString instructionsHelp() const;
+    QString questionHelp() const;
+    QString choiceHelp() const;
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void activate();
+    void InitSound();
+    void StopSound();
+    void PlaySoundFile(const QString& storedName);
+    void TestInstructions(int n);
+    void GetNextQuestion();
+    void showItem();
+    void ShowSectionNote();
+    void choose(int index);
+    void goBack();
+    void abandon();
+    void abandonKeepingJournal();
+    bool storeAnswers();
+    void completeTest();
+    void writeJournal();
+    void openResumedItem();
+    void finish(bool completed);
+
+    void focusQuestion();
+    void onInstructionsFocus();
+    void onInstructionsKey();
+    void onQuestionFocus(bool focused);
+    void onChoiceFocus(int index, bool focused);
+    bool handleWindowKey(QObject* watched, QKeyEvent* key);
+    bool handleNavigationKey(QObject* watched, QKeyEvent* key);
+    int choiceIndexOf(QObject* object) const;
+    QList<int> visibleChoices() const;
+    void setQuestionColours(bool focused);
+    void setAnswerBold(int index, bool bold);
+    void fitClientFont();
+    QString soundFolderPath() const;
+
+    QGroupBox* m_fraInstructions = nullptr;
+    QPlainTextEdit* m_txtInstructions = nullptr;
+    QFrame* m_frQandA = nullptr;
+    QGroupBox* m_fraQuestions = nullptr;
+    QPlainTextEdit* m_txtQuestion = nullptr;
+    QGroupBox* m_fraAnswer = nullptr;
+    MenuChoicePanel* m_choices = nullptr;
+    std::array<QLabel*, kChoiceCount> m_txtButtonText{};
+    HelpLine* m_helpLine = nullptr;
+
+    QString m_language;
+    std::optional<ItemWalk> m_walk;
+    std::vector<ItemRow> m_rows;
+    std::unique_ptr<SoundPlayer> m_player;
+    bool m_loaded = false;
+    bool m_activated = false;
+    bool m_soundEnabled = true;
+    bool m_firstInstructions = false;
+    bool m_instructionsShowing = false;
+    // Set while the window rearranges itself, so that the focus moving on its
+    // own starts no sound; the sounds of a step are played explicitly.
+    bool m_quiet = false;
+    bool m_closing = false;
+    bool m_resuming = false;
+    QString m_resumeAnswers;
+    // The journal of answers could not be written; told once.
+    bool m_journalFailureTold = false;
+    QString m_questionSound;
+    std::array<QString, kChoiceCount> m_choiceSounds;
+    int m_clientFontPixels = 0;
+};
+
+} // namespace veltrana
