@@ -35,11 +35,10 @@ constexpr int kVisibleRows = 16;
 
 } // namespace
 
-AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* parent) : FormWindow(parent)
+AnswerSheetWindow::AnswerSheetWindow(AppState& state, QWidget* parent) : FormWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmNewEntry"));
     setWindowTitle(QStringLiteral("Client Responses"));
-    AppState& state = appState();
     m_editMode = state.editMode;
 
     // The client's names are kept trimmed in the slot.
@@ -56,7 +55,7 @@ AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* p
     nameFont.setBold(true);
     lblClientName->setFont(nameFont);
 
-    ItemBank bank(itemDatabasePath);
+    ItemBank bank(state.itemDatabasePath());
     const auto types = bank.gridItemTypes();
     if (types) {
         QVector<QPair<int, int>> items;
@@ -330,7 +329,7 @@ void AnswerSheetWindow::save()
     m_choices->setChoiceEnabled(0, false);
     m_choices->setChoiceEnabled(1, false);
     m_help->clear();
-    AppState& state = appState();
+    AppState& state = m_state;
     ClientTable& table = state.clients();
     const int current = table.currentClient();
     ClientRecord& r = table.slot(current);
@@ -360,7 +359,7 @@ void AnswerSheetWindow::cancel()
     m_choices->setChoiceEnabled(0, false);
     m_choices->setChoiceEnabled(1, false);
     if (!m_editMode) {
-        ClientTable& table = appState().clients();
+        ClientTable& table = m_state.clients();
         table.blankCurrent();
         table.setCurrentClient(1);
     }

@@ -61,7 +61,8 @@ int wrappedHeight(const QFont& font, int width, const QString& text)
 
 } // namespace
 
-PresentQAWindow::PresentQAWindow(QWidget* parent) : ScreenWindow(parent)
+PresentQAWindow::PresentQAWindow(AppState& state, SoundPlayer::Factory soundPlayers, QWidget* parent)
+    : ScreenWindow(parent), m_state(state), m_soundPlayers(std::move(soundPlayers))
 {
     setObjectName(QStringLiteral("frmPresentQA"));
     setWindowTitle(QStringLiteral("Question Presentation"));
@@ -208,15 +209,15 @@ QString PresentQAWindow::choiceHelp() const
 
 QString PresentQAWindow::soundFolderPath() const
 {
-    const QString folder = appState().soundFolder();
-    return folder.isEmpty() ? appState().settings().sndPath() : folder;
+    const QString folder = m_state.soundFolder();
+    return folder.isEmpty() ? m_state.settings().sndPath() : folder;
 }
 
 bool PresentQAWindow::loadItems()
 {
     if (m_loaded)
         return true;
-    ItemBank bank(appState().itemDatabasePath());
+    ItemBank bank(m_state.itemDatabasePath());
     auto rows = bank.rows(m_language);
     if (!rows) {
         messages().stop(this, QStringLiteral("Item Database Error"),
@@ -265,8 +266,8 @@ void PresentQAWindow::activate()
         return;
     }
     // A test whose answers could not be traced is not begun.
-    if (!auditBeforeStore(this, appState().dataFolder(), AuditEvent::TestStarted,
-                          {appState().clients().currentClient()},
+    if (!auditBeforeStore(this, m_state.dataFolder(), AuditEvent::TestStarted,
+                          {m_state.clients().currentClient()},
                           isSpanish() ? QStringLiteral("Spanish") : QStringLiteral("English"))) {
         QMetaObject::invokeMethod(
             this, [this] { abandon(); }, Qt::QueuedConnection);
@@ -326,12 +327,12 @@ void PresentQAWindow::openResumedItem()
 void PresentQAWindow::InitSound()
 {
     m_soundEnabled = true;
-    m_player = SoundPlayer::create();
+    m_player = m_soundPlayers ? m_soundPlayers() : nullptr;
     if (!m_player || !m_player->open())
         m_soundEnabled = false;
     for (int i = 0; i < kChoiceCount; ++i)
         m_choices->setHelp(i, choiceHelp());
-    SetTestInstructions(m_language);
+    m_instructions = RunInstructions(m_language);
 }
 
 void PresentQAWindow::StopSound()
@@ -353,7 +354,7 @@ void PresentQAWindow::TestInstructions(int n)
     m_instructionsShowing = true;
     m_frQandA->hide();
     m_fraInstructions->show();
-    m_txtInstructions->setPlainText(normalisedText(instructionText(n)));
+    m_txtInstructions->setPlainText(normalisedText(m_instructions.text(n)));
     m_txtInstructions->moveCursor(QTextCursor::Start);
     if (m_txtInstructions->hasFocus())
         onInstructionsFocus();
@@ -510,7 +511,7 @@ void PresentQAWindow::completeTest()
 
 void PresentQAWindow::writeJournal()
 {
-    AppState& state = appState();
+    AppState& state = m_state;
     ClientTable& clients = state.clients();
     JournalEntry entry;
     entry.slot = clients.currentClient();
@@ -591,15 +592,15 @@ void PresentQAWindow::goBack()
 void PresentQAWindow::abandon()
 {
     // Abandoned on purpose: nothing of the test is kept.
-    AnswerJournal::remove(appState().dataFolder());
+    AnswerJournal::remove(m_state.dataFolder());
     abandonKeepingJournal();
 }
 
 void PresentQAWindow::abandonKeepingJournal()
 {
     StopSound();
-    appState().continueFlag = false;
-    ClientTable& clients = appState().clients();
+    m_state.continueFlag = false;
+    ClientTable& clients = m_state.clients();
     clients.blankCurrent();
     clients.setCurrentClient(1);
     finish(false);
@@ -607,7 +608,7 @@ void PresentQAWindow::abandonKeepingJournal()
 
 bool PresentQAWindow::storeAnswers()
 {
-    ClientTable& clients = appState().clients();
+    ClientTable& clients = m_state.clients();
     int slot = clients.currentClient();
     clients.slot(slot).setValue(Field::Answers, m_walk->answerString());
     const bool newClient = slot == clients.recordCount() + 1;
@@ -657,9 +658,9 @@ bool PresentQAWindow::storeAnswers()
     if (slot == clients.recordCount() + 1)
         clients.setRecordCount(slot);
     // Stored: the journal has done its work.
-    AnswerJournal::remove(appState().dataFolder());
-    appState().listRefresh = true;
-    appState().continueFlag = true;
+    AnswerJournal::remove(m_state.dataFolder());
+    m_state.listRefresh = true;
+    m_state.continueFlag = true;
     return true;
 }
 
@@ -967,7 +968,7 @@ void PresentQAWindow::fitClientFont()
         f.setPixelSize(px);
         int h = 0;
         for (int n = 0; n < kInstructionCount; ++n)
-            h = std::max(h, wrappedHeight(f, instructionsWidth, normalisedText(instructionText(n))));
+            h = std::max(h, wrappedHeight(f, instructionsWidth, normalisedText(m_instructions.text(n))));
         instructionPixels = px;
         if (h <= instructionsHeight)
             break;

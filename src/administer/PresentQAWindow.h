@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "administer/SoundPlayer.h"
+#include "inventory/Instructions.h"
 #include "inventory/ItemWalk.h"
 #include "ui/ScreenWindow.h"
 
@@ -19,9 +21,9 @@ class QPushButton;
 
 namespace veltrana {
 
+class AppState;
 class HelpLine;
 class MenuChoicePanel;
-class SoundPlayer;
 
 // The on-screen test (frmPresentQA): the client reads the instructions, then
 // answers the items of one language one at a time with the arrow keys and
@@ -36,7 +38,9 @@ class PresentQAWindow : public ScreenWindow
 public:
     static constexpr int kChoiceCount = 5;
 
-    explicit PresentQAWindow(QWidget* parent = nullptr);
+    // The test works on the current client of `state`; `soundPlayers` makes
+    // the player of the spoken items (none: the test is silent).
+    PresentQAWindow(AppState& state, SoundPlayer::Factory soundPlayers, QWidget* parent = nullptr);
     ~PresentQAWindow() override;
 
     // The item table to present ("English" or "Spanish"); set before showing.
@@ -121,7 +125,10 @@ private:
     std::array<QLabel*, kChoiceCount> m_txtButtonText{};
     HelpLine* m_helpLine = nullptr;
 
+    AppState& m_state;
+    SoundPlayer::Factory m_soundPlayers;
     QString m_language;
+    RunInstructions m_instructions;
     std::optional<ItemWalk> m_walk;
     std::vector<ItemRow> m_rows;
     std::unique_ptr<SoundPlayer> m_player;

@@ -12,7 +12,8 @@
 
 namespace veltrana {
 
-SelectLanguageWindow::SelectLanguageWindow(QWidget* parent) : ScreenWindow(parent)
+SelectLanguageWindow::SelectLanguageWindow(AppState& state, QWidget* parent)
+    : ScreenWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmSelectLanguage"));
     setWindowTitle(QStringLiteral("Select Presentation Language"));
@@ -42,7 +43,7 @@ SelectLanguageWindow::SelectLanguageWindow(QWidget* parent) : ScreenWindow(paren
 
 Result<int> SelectLanguageWindow::LanguageCount()
 {
-    const auto languages = ItemBank(appState().itemDatabasePath()).languages();
+    const auto languages = ItemBank(m_state.itemDatabasePath()).languages();
     if (!languages)
         return languages.why();
     int count = 0;
@@ -75,7 +76,7 @@ void SelectLanguageWindow::choose(int index)
     if (m_done)
         return;
     m_done = true;
-    AppState& state = appState();
+    AppState& state = m_state;
     if (index >= 0 && index < kLanguageButtons) {
         m_chosen = languageCaption(index);
         state.continueFlag = true;

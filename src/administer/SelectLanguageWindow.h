@@ -10,6 +10,7 @@ class QGroupBox;
 
 namespace veltrana {
 
+class AppState;
 class HelpLine;
 class MenuChoicePanel;
 
@@ -23,7 +24,7 @@ public:
     static constexpr int kLanguageButtons = 3;
     static constexpr int kCancelIndex = 3;
 
-    explicit SelectLanguageWindow(QWidget* parent = nullptr);
+    explicit SelectLanguageWindow(AppState& state, QWidget* parent = nullptr);
 
     // Shows one button per language table, in the order the database lists
     // them, and returns how many there are (0 when the database holds no
@@ -48,6 +49,7 @@ protected:
 private:
     void choose(int index);
 
+    AppState& m_state;
     QGroupBox* m_fraSelectMethod = nullptr;
     MenuChoicePanel* m_choices = nullptr;
     HelpLine* m_helpLine = nullptr;

@@ -145,11 +145,10 @@ bool allDigits(const QString& s)
 
 } // namespace
 
-ClientInfoWindow::ClientInfoWindow(QWidget* parent) : IntakeFormWindow(parent)
+ClientInfoWindow::ClientInfoWindow(AppState& state, QWidget* parent) : IntakeFormWindow(state, parent)
 {
     setObjectName(QStringLiteral("frmClientInfo"));
     setWindowTitle(QStringLiteral("Client Information"));
-    AppState& state = appState();
     m_editMode = state.editMode;
     m_scanEditMode = state.scanEditMode;
     buildUi();
@@ -229,7 +228,7 @@ void ClientInfoWindow::focusField(int field)
 
 void ClientInfoWindow::RecordToScreen()
 {
-    ClientTable& table = appState().clients();
+    ClientTable& table = m_state.clients();
     const ClientRecord& r = table.slot(table.currentClient());
     txtFirstName->setText(r.trimmed(Field::FirstName));
     txtLastName->setText(r.trimmed(Field::LastName));
@@ -321,7 +320,7 @@ int ClientInfoWindow::selectedAgencyNumber() const
 
 void ClientInfoWindow::RecordToDB()
 {
-    ClientTable& table = appState().clients();
+    ClientTable& table = m_state.clients();
     ClientRecord& r = table.slot(table.currentClient());
     r.setValue(Field::FirstName, txtFirstName->text());
     r.setValue(Field::LastName, txtLastName->text());
@@ -345,7 +344,7 @@ void ClientInfoWindow::RecordToDB()
 
 bool ClientInfoWindow::differsFromSlot() const
 {
-    const ClientTable& table = appState().clients();
+    const ClientTable& table = m_state.clients();
     const ClientRecord& r = table.slot(table.currentClient());
     auto differs = [&](const QString& screen, Field f) { return screen.trimmed() != r.trimmed(f); };
     if (differs(txtFirstName->text(), Field::FirstName) || differs(txtLastName->text(), Field::LastName) ||
@@ -784,7 +783,7 @@ void ClientInfoWindow::informationOk()
         if (lineText(m_fields.at(field)).isEmpty())
             return failAt(field);
 
-    AppState& state = appState();
+    AppState& state = m_state;
     ClientTable& table = state.clients();
     state.continueFlag = true;
     if (m_editMode) {
@@ -828,14 +827,14 @@ void ClientInfoWindow::cancelInput()
 {
     if (isClosing())
         return;
-    appState().continueFlag = false;
+    m_state.continueFlag = false;
     finish(false);
 }
 
 void ClientInfoWindow::finish(bool continueFlag)
 {
     // The client list shows what this form changed.
-    appState().listRefresh = true;
+    m_state.listRefresh = true;
     IntakeFormWindow::finish(continueFlag);
 }
 

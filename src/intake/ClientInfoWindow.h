@@ -29,7 +29,7 @@ public:
 
     // Reads the edit-mode flags from the application state and loads the
     // current client in edit mode.
-    explicit ClientInfoWindow(QWidget* parent = nullptr);
+    explicit ClientInfoWindow(AppState& state, QWidget* parent = nullptr);
 
     bool EditMode() const { return m_editMode; }
     bool ScanEditMode() const { return m_scanEditMode; }

@@ -272,7 +272,7 @@ void SupervisorOptionsWindow::execute()
         if (refuseWhenEmpty(QStringLiteral("Print Report")))
             break;
         // Without the code nothing happens and the window stays.
-        if (!askSecretCode(this, m_state.settings()))
+        if (!askSecretCode(this, m_state))
             return;
         runReportOption();
         break;
@@ -291,7 +291,7 @@ void SupervisorOptionsWindow::execute()
         break;
     case kRecords:
         // The trail, the backup and the scores all hold client data.
-        if (!askSecretCode(this, m_state.secretCodeHash()))
+        if (!askSecretCode(this, m_state, m_state.secretCodeHash()))
             return;
         runRecordsOption();
         break;

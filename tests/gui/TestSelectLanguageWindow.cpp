@@ -57,7 +57,7 @@ private slots:
         QFETCH(int, count);
         m_fixture = std::make_unique<OnScreenFixture>(tables, otherTables);
         ScopedMessageService scope(m_messages);
-        SelectLanguageWindow w;
+        SelectLanguageWindow w(appState());
         QCOMPARE(w.windowTitle(), QStringLiteral("Select Presentation Language"));
         QCOMPARE(w.findChild<QGroupBox*>(QStringLiteral("fraSelectMethod"))->title(),
                  QStringLiteral("Select Language to Present"));
@@ -78,7 +78,7 @@ private slots:
     {
         m_fixture = std::make_unique<OnScreenFixture>();
         ScopedMessageService scope(m_messages);
-        SelectLanguageWindow w;
+        SelectLanguageWindow w(appState());
         QCOMPARE(*w.LanguageCount(), 2);
         showWindow(w);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
@@ -98,7 +98,7 @@ private slots:
         m_fixture = std::make_unique<OnScreenFixture>();
         ScopedMessageService scope(m_messages);
         appState().continueFlag = false;
-        SelectLanguageWindow w;
+        SelectLanguageWindow w(appState());
         w.LanguageCount();
         showWindow(w);
         press(Qt::Key_Down);
@@ -126,7 +126,7 @@ private slots:
         m_fixture = std::make_unique<OnScreenFixture>();
         ScopedMessageService scope(m_messages);
         appState().editMode = editMode;
-        SelectLanguageWindow w;
+        SelectLanguageWindow w(appState());
         w.LanguageCount();
         showWindow(w);
         if (closeButton) {
@@ -152,7 +152,7 @@ private slots:
     {
         m_fixture = std::make_unique<OnScreenFixture>();
         QVERIFY(QFile::remove(appState().itemDatabasePath()));
-        SelectLanguageWindow w;
+        SelectLanguageWindow w(appState());
         const Result<int> counted = w.LanguageCount();
         QVERIFY(!counted.ok());
         QVERIFY(counted.message.contains(QStringLiteral("not found")));

@@ -153,7 +153,7 @@ private slots:
             // Abandoned on purpose: nothing is kept.
             press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
-        PresentQAWindow test;
+        PresentQAWindow test(appState(), m_fixture->soundPlayers());
         test.setLanguage(QStringLiteral("Spanish"));
         QVERIFY(test.loadItems());
         messages.runModal(test);
@@ -171,7 +171,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
             answerUpTo(static_cast<PresentQAWindow&>(dialog), kItemCount);
         });
-        PresentQAWindow test;
+        PresentQAWindow test(appState(), m_fixture->soundPlayers());
         test.setLanguage(QStringLiteral("English"));
         QVERIFY(test.loadItems());
         messages.runModal(test);
@@ -198,7 +198,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
             answerUpTo(static_cast<PresentQAWindow&>(dialog), kItemCount);
         });
-        PresentQAWindow test;
+        PresentQAWindow test(appState(), m_fixture->soundPlayers());
         test.setLanguage(QStringLiteral("English"));
         QVERIFY(test.loadItems());
         messages.runModal(test);
@@ -237,7 +237,7 @@ private slots:
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
 
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
 
         QCOMPARE(messages.shown().first().title, QStringLiteral("Unfinished Test"));
         QCOMPARE(messages.shown().first().text,
@@ -287,7 +287,7 @@ private slots:
             afterEnter = test.instructionsShowing() ? -1 : test.currentItem();
             press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QVERIFY(instructions);
         QCOMPARE(item, 85);
         QCOMPARE(afterEnter, 85);
@@ -309,7 +309,7 @@ private slots:
                           [&](QDialog& dialog) { QTRY_VERIFY(!dialog.isVisible()); });
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QVERIFY(messages.thanked);
         QCOMPARE(ClientRecord::fromBytes(messages.fileAtThanks.mid(2 * kRecordLength)).value(Field::Answers),
                  expectedAnswers(kItemCount));
@@ -334,7 +334,7 @@ private slots:
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
 
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
 
         int asked = 0;
         for (const ShownMessage& m : messages.shown())
@@ -372,7 +372,7 @@ private slots:
         ScriptedMessageService messages;
         ScopedMessageService scope(messages);
 
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
 
         QCOMPARE(messages.shown().size(), 1);
         const ShownMessage told = messages.last();
@@ -401,7 +401,7 @@ private slots:
         const QByteArray stored = m_fixture->fileNow();
         ScriptedMessageService messages;
         ScopedMessageService scope(messages);
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(messages.dialogsRun().isEmpty());
         QVERIFY(!QFileInfo::exists(journalPath()));
@@ -416,7 +416,7 @@ private slots:
         QVERIFY(writeAll(appState().recordsFilePath(), grown));
         ScriptedMessageService messages;
         ScopedMessageService scope(messages);
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(messages.dialogsRun().isEmpty());
         QCOMPARE(m_fixture->fileNow(), grown);
@@ -441,7 +441,7 @@ private slots:
         });
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QCOMPARE(clients.recordCount(), 4);
         QCOMPARE(m_fixture->fileNow().left(3 * kRecordLength), withOther);
         QCOMPARE(recordInFile(4).trimmed(Field::FirstName), QStringLiteral("Nuevo"));
