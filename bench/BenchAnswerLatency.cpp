@@ -95,11 +95,11 @@ int main(int argc, char** argv)
     ScriptedMessageService scripted;
     setMessageService(&scripted);
     SinkSoundPlayer* player = nullptr;
-    SoundPlayer::setFactory([&player] {
+    const SoundPlayer::Factory players = [&player] {
         auto p = std::make_unique<SinkSoundPlayer>();
         player = p.get();
         return p;
-    });
+    };
 
     std::vector<double> shownMs, soundMs, bothMs;
     int missedSounds = 0;
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no item bank\n");
             return 1;
         }
-        auto window = std::make_unique<PresentQAWindow>();
+        auto window = std::make_unique<PresentQAWindow>(state, players);
         window->setLanguage(QStringLiteral("English"));
         window->show();
         window->activateWindow();
@@ -197,7 +197,6 @@ int main(int argc, char** argv)
                 percentile(bothMs, 0.5), percentile(bothMs, 0.99), percentile(bothMs, 1.0));
     if (missedSounds)
         std::printf("%d answers: the next question's sound did not start within 5 s\n", missedSounds);
-    SoundPlayer::setFactory({});
     setMessageService(nullptr);
     stopPulse(server);
     return missedSounds ? 1 : 0;

@@ -62,14 +62,14 @@ void BM_ScoreAndReport(benchmark::State& state)
     const ClientRecord record = client();
     qint64 bytes = 0;
     for (auto _ : state) {
-        const ReportOutcome outcome =
+        const Result<WrittenReport> outcome =
             scoreAndReport(program->path(), record, QStringLiteral("Abravel County"));
-        if (!outcome.ok) {
-            state.SkipWithError(outcome.error.toStdString().c_str());
+        if (!outcome.ok()) {
+            state.SkipWithError(outcome.message.toStdString().c_str());
             return;
         }
-        benchmark::DoNotOptimize(outcome.score.percentile);
-        bytes = QFileInfo(outcome.htmlPath).size() + QFileInfo(outcome.textPath).size();
+        benchmark::DoNotOptimize(outcome->score.percentile);
+        bytes = QFileInfo(outcome->htmlPath).size() + QFileInfo(outcome->textPath).size();
     }
     state.counters["output_bytes"] = static_cast<double>(bytes);
 }
@@ -79,13 +79,14 @@ void BM_ReadInputsWriteOutputsBaseline(benchmark::State& state)
 {
     const auto program = programFolder();
     // The sizes of the run's two output files.
-    const ReportOutcome outcome = scoreAndReport(program->path(), client(), QStringLiteral("Abravel County"));
-    if (!outcome.ok) {
-        state.SkipWithError(outcome.error.toStdString().c_str());
+    const Result<WrittenReport> outcome =
+        scoreAndReport(program->path(), client(), QStringLiteral("Abravel County"));
+    if (!outcome.ok()) {
+        state.SkipWithError(outcome.message.toStdString().c_str());
         return;
     }
-    const QByteArray html(QFileInfo(outcome.htmlPath).size(), 'x');
-    const QByteArray text(QFileInfo(outcome.textPath).size(), 'y');
+    const QByteArray html(QFileInfo(outcome->htmlPath).size(), 'x');
+    const QByteArray text(QFileInfo(outcome->textPath).size(), 'y');
     for (auto _ : state) {
         qint64 read = 0;
         for (const char* name : kInputs) {
@@ -95,7 +96,7 @@ void BM_ReadInputsWriteOutputsBaseline(benchmark::State& state)
         }
         benchmark::DoNotOptimize(read);
         for (const auto& [path, bytes] :
-             {std::pair{outcome.htmlPath, html}, std::pair{outcome.textPath, text}}) {
+             {std::pair{outcome->htmlPath, html}, std::pair{outcome->textPath, text}}) {
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
                 state.SkipWithError("cannot write the output files");

@@ -30,7 +30,7 @@ ClientRecord sampleClient()
 void BM_LoadScoringData(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto data = loadScoringData(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR), nullptr);
+        auto data = loadScoringData(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR));
         if (!data)
             state.SkipWithError("scoring data missing");
         benchmark::DoNotOptimize(data);
@@ -40,7 +40,7 @@ BENCHMARK(BM_LoadScoringData);
 
 void BM_ScoreClient(benchmark::State& state)
 {
-    const auto data = loadScoringData(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR), nullptr);
+    const auto data = loadScoringData(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR));
     if (!data) {
         state.SkipWithError("scoring data missing");
         return;

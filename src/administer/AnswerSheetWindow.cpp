@@ -35,11 +35,10 @@ constexpr int kVisibleRows = 16;
 
 } // namespace
 
-AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* parent) : FormWindow(parent)
+AnswerSheetWindow::AnswerSheetWindow(AppState& state, QWidget* parent) : FormWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmNewEntry"));
     setWindowTitle(QStringLiteral("Client Responses"));
-    AppState& state = appState();
     m_editMode = state.editMode;
 
     // The client's names are kept trimmed in the slot.
@@ -56,7 +55,7 @@ AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* p
     nameFont.setBold(true);
     m_lblClientName->setFont(nameFont);
 
-    ItemBank bank(itemDatabasePath);
+    ItemBank bank(state.itemDatabasePath());
     const auto types = bank.gridItemTypes();
     if (types) {
         QVector<QPair<int, int>> items;
@@ -67,8 +66,7 @@ AnswerSheetWindow::AnswerSheetWindow(const QString& itemDatabasePath, QWidget* p
         m_ready = m_model.gridCount() > 0;
     }
     if (!m_ready)
-        m_error = bank.errorString().isEmpty() ? QStringLiteral("The item bank holds no items.")
-                                               : bank.errorString();
+        m_error = types ? QStringLiteral("The item bank holds no items.") : types.message;
 
     m_choices = new MenuChoicePanel(
         {{QStringLiteral("Save"), QStringLiteral("SAVE data, close this window and return to Main Menu")},
@@ -331,7 +329,7 @@ void AnswerSheetWindow::save()
     m_choices->setChoiceEnabled(0, false);
     m_choices->setChoiceEnabled(1, false);
     m_help->clear();
-    AppState& state = appState();
+    AppState& state = m_state;
     ClientTable& table = state.clients();
     const int current = table.currentClient();
     ClientRecord& r = table.slot(current);
@@ -361,7 +359,7 @@ void AnswerSheetWindow::cancel()
     m_choices->setChoiceEnabled(0, false);
     m_choices->setChoiceEnabled(1, false);
     if (!m_editMode) {
-        ClientTable& table = appState().clients();
+        ClientTable& table = m_state.clients();
         table.blankCurrent();
         table.setCurrentClient(1);
     }

@@ -12,6 +12,7 @@ class QTableWidget;
 
 namespace veltrana {
 
+class AppState;
 class HelpLine;
 class MenuChoicePanel;
 
@@ -24,9 +25,9 @@ class AnswerSheetWindow : public FormWindow
     Q_OBJECT
 
 public:
-    // Lays out the grids from the English item table of the item bank at
-    // `itemDatabasePath` and shows the current client's stored answers.
-    explicit AnswerSheetWindow(const QString& itemDatabasePath, QWidget* parent = nullptr);
+    // Lays out the grids from the English item table of the item bank of
+    // `state` and shows the current client's stored answers.
+    explicit AnswerSheetWindow(AppState& state, QWidget* parent = nullptr);
 
     const AnswerGridModel& model() const { return m_model; }
     int gridCount() const { return m_grids.size(); }
@@ -54,6 +55,7 @@ private:
     void showCurrent(int g);
     void finish();
 
+    AppState& m_state;
     AnswerGridModel m_model;
     QList<QTableWidget*> m_grids;
     QList<QLabel*> m_sectionLabels;

@@ -21,27 +21,8 @@
 
 namespace veltrana {
 
-namespace {
-
-EntryMethodWindow::OnScreenTestRoad& onScreenRoadHook()
-{
-    static EntryMethodWindow::OnScreenTestRoad road;
-    return road;
-}
-
-} // namespace
-
-void EntryMethodWindow::setOnScreenTestRoad(OnScreenTestRoad road)
-{
-    onScreenRoadHook() = std::move(road);
-}
-
-bool EntryMethodWindow::hasOnScreenTestRoad()
-{
-    return bool(onScreenRoadHook());
-}
-
-EntryMethodWindow::EntryMethodWindow(QWidget* parent) : ScreenWindow(parent)
+EntryMethodWindow::EntryMethodWindow(AppState& state, OnScreenTestRoad onScreenRoad, QWidget* parent)
+    : ScreenWindow(parent), m_state(state), m_onScreenRoad(std::move(onScreenRoad))
 {
     setObjectName(QStringLiteral("frmSelectEntryMethod"));
     setWindowTitle(QStringLiteral("Entry Method"));
@@ -113,7 +94,7 @@ void EntryMethodWindow::showEvent(QShowEvent* event)
         return;
     m_activated = true;
     clearShpButtonColor(3);
-    AppState& state = appState();
+    AppState& state = m_state;
     if (state.editMode) {
         ClientTable& table = state.clients();
         ClientRecord& r = table.slot(table.currentClient());
@@ -137,16 +118,16 @@ void EntryMethodWindow::reject()
 
 bool EntryMethodWindow::intakeConfirmed()
 {
-    AppState& state = appState();
+    AppState& state = m_state;
     {
-        ClientInfoWindow info(this);
+        ClientInfoWindow info(m_state, this);
         messages().runModal(info);
     }
     if (!state.continueFlag)
         return false;
     state.continueFlag = false;
     {
-        CourtHistoryWindow court(this);
+        CourtHistoryWindow court(m_state, this);
         messages().runModal(court);
     }
     return state.continueFlag;
@@ -158,12 +139,12 @@ void EntryMethodWindow::onScreenRoad()
         done(QDialog::Accepted);
         return;
     }
-    if (OnScreenTestRoad& road = onScreenRoadHook()) {
-        road(*this);
+    if (m_onScreenRoad) {
+        m_onScreenRoad(*this);
     } else {
         // Without the on-screen test the new client cannot be completed, so
         // the slot filled so far is given up as for any abandoned client.
-        AppState& state = appState();
+        AppState& state = m_state;
         state.continueFlag = false;
         if (!state.editMode) {
             state.clients().blankCurrent();
@@ -179,10 +160,10 @@ void EntryMethodWindow::onScreenRoad()
 
 void EntryMethodWindow::answerSheetRoad()
 {
-    AppState& state = appState();
+    AppState& state = m_state;
     if (intakeConfirmed()) {
         state.continueFlag = false;
-        AnswerSheetWindow sheet(state.itemDatabasePath(), this);
+        AnswerSheetWindow sheet(state, this);
         messages().runModal(sheet);
     }
     done(QDialog::Accepted);

@@ -11,6 +11,7 @@ class QFrame;
 
 namespace veltrana {
 
+class AppState;
 class HelpLine;
 class MenuChoicePanel;
 
@@ -24,14 +25,13 @@ class EntryMethodWindow : public ScreenWindow
 public:
     // The rest of the on-screen road, run by choice 0 after client
     // information and court history were confirmed: language choice, the
-    // test and the hand-back. The on-screen test module installs it; while
-    // none is installed, choice 0 says that the on-screen test is not
-    // available and the new client is not kept.
+    // test and the hand-back (runOnScreenTestRoad). Without one, choice 0
+    // says that the on-screen test is not available and the new client is
+    // not kept.
     using OnScreenTestRoad = std::function<void(EntryMethodWindow& window)>;
-    static void setOnScreenTestRoad(OnScreenTestRoad road);
-    static bool hasOnScreenTestRoad();
 
-    explicit EntryMethodWindow(QWidget* parent = nullptr);
+    // The screen works on the current client of `state`.
+    EntryMethodWindow(AppState& state, OnScreenTestRoad onScreenRoad, QWidget* parent = nullptr);
 
     MenuChoicePanel* choices() const { return m_choices; }
     // Hides the choice frame (the empty frame stays in its place).
@@ -53,6 +53,8 @@ private:
     // Client information, then court history; true when both were confirmed.
     bool intakeConfirmed();
 
+    AppState& m_state;
+    OnScreenTestRoad m_onScreenRoad;
     QGroupBox* m_fraSelectMethod = nullptr;
     QFrame* m_frBlank = nullptr;
     QLabel* m_lblClientName = nullptr;

@@ -13,12 +13,12 @@ ItemSounds::~ItemSounds()
     stopPlayer();
 }
 
-bool ItemSounds::open(const QString& folder, const QString& language)
+bool ItemSounds::open(const SoundPlayer::Factory& makePlayer, const QString& folder, const QString& language)
 {
     m_folder = folder;
     m_language = language;
     m_enabled = true;
-    m_player = SoundPlayer::create();
+    m_player = makePlayer ? makePlayer() : nullptr;
     if (!m_player || !m_player->open())
         m_enabled = false;
     return m_enabled;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "administer/SoundPlayer.h"
+
 #include <QString>
 
 #include <memory>
 
 namespace veltrana {
-
-class SoundPlayer;
 
 // The spoken statements, answers and instructions of one test language:
 // finds each stored sound name's file in the sound folder and plays it.
@@ -20,9 +20,9 @@ public:
     ItemSounds(const ItemSounds&) = delete;
     ItemSounds& operator=(const ItemSounds&) = delete;
 
-    // Opens the player; false when there is no sound device. The sounds of
-    // `language` are looked for in `folder`.
-    bool open(const QString& folder, const QString& language);
+    // Opens a player that `makePlayer` makes; false when there is none or no
+    // sound device. The sounds of `language` are looked for in `folder`.
+    bool open(const SoundPlayer::Factory& makePlayer, const QString& folder, const QString& language);
     bool enabled() const { return m_enabled; }
 
     // Plays the sound stored as `storedName` (no folder, no ".wav").

@@ -17,9 +17,8 @@ namespace {
 
 // The new client cannot take the test: the slot filled so far is given up
 // as for any abandoned client.
-void giveUpNewClient()
+void giveUpNewClient(AppState& state)
 {
-    AppState& state = appState();
     state.continueFlag = false;
     if (!state.editMode) {
         state.clients().blankCurrent();
@@ -29,30 +28,28 @@ void giveUpNewClient()
 
 } // namespace
 
-void runOnScreenTestRoad(EntryMethodWindow& window)
+void runOnScreenTestRoad(AppState& state, const SoundPlayer::Factory& soundPlayers, EntryMethodWindow& window)
 {
-    AppState& state = appState();
-    if (!secretCodeReadyForTest(&window, state.settings())) {
-        giveUpNewClient();
+    if (!secretCodeReadyForTest(&window, state)) {
+        giveUpNewClient(state);
         return;
     }
     QString language;
     {
-        SelectLanguageWindow languages(&window);
-        const int count = languages.languageCount();
-        if (count == 0) {
+        SelectLanguageWindow languages(state, &window);
+        const Result<int> count = languages.languageCount();
+        if (!count || *count == 0) {
             const QString reason =
-                languages.errorString().isEmpty()
-                    ? QStringLiteral("The item database holds no English or Spanish items.")
-                    : languages.errorString();
+                count ? QStringLiteral("The item database holds no English or Spanish items.")
+                      : count.message;
             messages().stop(
                 &window, QStringLiteral("Item Database Error"),
                 reason + QStringLiteral("\n\nThe test cannot be presented on screen. The client was not "
                                         "added."));
-            giveUpNewClient();
+            giveUpNewClient(state);
             return;
         }
-        if (count < 2) {
+        if (*count < 2) {
             language = languages.languageCaption(0);
         } else {
             state.continueFlag = false;
@@ -68,12 +65,12 @@ void runOnScreenTestRoad(EntryMethodWindow& window)
     messages().show(&window, QStringLiteral("Veltrana"),
                     QStringLiteral("Press the Enter key to begin the test."), QMessageBox::NoIcon);
     {
-        PresentQAWindow test(&window);
+        PresentQAWindow test(state, soundPlayers, &window);
         test.setLanguage(language);
         if (test.loadItems()) {
             messages().runModal(test);
         } else {
-            giveUpNewClient();
+            giveUpNewClient(state);
         }
     }
 
@@ -81,29 +78,24 @@ void runOnScreenTestRoad(EntryMethodWindow& window)
     QCoreApplication::processEvents();
     if (state.continueFlag) {
         window.setHelpText(QStringLiteral("Enter secret code to continue."));
-        handBackToStaff(&window);
+        handBackToStaff(&window, state);
     }
 }
 
-void installOnScreenTestRoad()
+void handBackToStaff(QWidget* parent, AppState& state)
 {
-    EntryMethodWindow::setOnScreenTestRoad(&runOnScreenTestRoad);
-}
-
-void handBackToStaff(QWidget* parent)
-{
-    Settings& settings = appState().settings();
+    Settings& settings = state.settings();
     for (;;) {
         // A code lost from the settings during the test is set anew, so the
         // prompt can always be left.
         if (!hasUsableSecretCode(settings)) {
-            if (askNewSecretCode(parent, settings,
+            if (askNewSecretCode(parent, state,
                                  QStringLiteral("No secret code is set for this program, so the computer "
                                                 "cannot be handed back to staff.")))
                 return;
             continue;
         }
-        if (askSecretCode(parent, settings))
+        if (askSecretCode(parent, state))
             return;
     }
 }

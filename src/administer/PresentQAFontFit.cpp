@@ -57,7 +57,8 @@ int wrappedHeight(const QFont& font, int width, const QString& text)
 
 } // namespace
 
-int fitClientFont(QWidget& window, PresentQAWidgets& widgets, const std::vector<ItemRow>& rows)
+int fitClientFont(QWidget& window, PresentQAWidgets& widgets, const std::vector<ItemRow>& rows,
+                  const RunInstructions& instructions)
 {
     if (rows.empty())
         return 0;
@@ -161,7 +162,7 @@ int fitClientFont(QWidget& window, PresentQAWidgets& widgets, const std::vector<
         f.setPixelSize(px);
         int h = 0;
         for (int n = 0; n < kInstructionCount; ++n)
-            h = std::max(h, wrappedHeight(f, instructionsWidth, normalisedText(instructionText(n))));
+            h = std::max(h, wrappedHeight(f, instructionsWidth, normalisedText(instructions.text(n))));
         instructionPixels = px;
         if (h <= instructionsHeight)
             break;

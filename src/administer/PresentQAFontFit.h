@@ -10,6 +10,7 @@ class QWidget;
 namespace veltrana {
 
 class PresentQAWidgets;
+class RunInstructions;
 
 // Largest and smallest pixel size of the client's texts; the largest that
 // lets every item of the language fit the window is used.
@@ -20,8 +21,9 @@ inline constexpr int kMinClientPixels = 12;
 // answers and the messages the client reads get the largest pixel size at
 // which the question screen of every row of `rows` fits without scrolling,
 // the instructions the largest up to that at which the longest of them fits
-// (a longer one scrolls). Returns the question and answer pixel size, or 0
+// (a longer one scrolls; their texts from `instructions`). Returns the question and answer pixel size, or 0
 // when there are no rows.
-int fitClientFont(QWidget& window, PresentQAWidgets& widgets, const std::vector<ItemRow>& rows);
+int fitClientFont(QWidget& window, PresentQAWidgets& widgets, const std::vector<ItemRow>& rows,
+                  const RunInstructions& instructions);
 
 } // namespace veltrana

@@ -36,7 +36,8 @@ QString normalisedText(const QString& text)
 
 } // namespace
 
-PresentQAWindow::PresentQAWindow(QWidget* parent) : ScreenWindow(parent), m_widgets(this)
+PresentQAWindow::PresentQAWindow(AppState& state, SoundPlayer::Factory soundPlayers, QWidget* parent)
+    : ScreenWindow(parent), m_widgets(this), m_state(state), m_soundPlayers(std::move(soundPlayers))
 {
     setObjectName(QStringLiteral("frmPresentQA"));
     setWindowTitle(presentQATexts(false).windowTitle);
@@ -81,19 +82,19 @@ QString PresentQAWindow::choiceHelp() const
 
 QString PresentQAWindow::soundFolderPath() const
 {
-    const QString folder = appState().soundFolder();
-    return folder.isEmpty() ? appState().settings().sndPath() : folder;
+    const QString folder = m_state.soundFolder();
+    return folder.isEmpty() ? m_state.settings().sndPath() : folder;
 }
 
 bool PresentQAWindow::loadItems()
 {
     if (m_loaded)
         return true;
-    ItemBank bank(appState().itemDatabasePath());
+    ItemBank bank(m_state.itemDatabasePath());
     auto rows = bank.rows(m_language);
     if (!rows) {
         messages().stop(this, QStringLiteral("Item Database Error"),
-                        bank.errorString() + QStringLiteral("\n\nThe test cannot be presented."));
+                        rows.message + QStringLiteral("\n\nThe test cannot be presented."));
         return false;
     }
     m_rows = std::move(*rows);
@@ -137,8 +138,8 @@ void PresentQAWindow::activate()
         return;
     }
     // A test whose answers could not be traced is not begun.
-    if (!auditBeforeStore(this, appState().dataFolder(), AuditEvent::TestStarted,
-                          {appState().clients().currentClient()}, texts().language)) {
+    if (!auditBeforeStore(this, m_state.dataFolder(), AuditEvent::TestStarted,
+                          {m_state.clients().currentClient()}, texts().language)) {
         QMetaObject::invokeMethod(
             this, [this] { abandon(); }, Qt::QueuedConnection);
         return;
@@ -187,16 +188,16 @@ void PresentQAWindow::openResumedItem()
 
 void PresentQAWindow::initSound()
 {
-    m_sounds.open(soundFolderPath(), m_language);
+    m_sounds.open(m_soundPlayers, soundFolderPath(), m_language);
     for (int i = 0; i < kChoiceCount; ++i)
         m_widgets.choices()->setHelp(i, choiceHelp());
-    setInstructionLanguage(m_language);
+    m_instructions = RunInstructions(m_language);
 }
 
 void PresentQAWindow::showInstructions(int n)
 {
     m_instructionsShowing = true;
-    m_widgets.showInstructionsFrame(normalisedText(instructionText(n)));
+    m_widgets.showInstructionsFrame(normalisedText(m_instructions.text(n)));
     QPlainTextEdit* box = m_widgets.instructionsBox();
     if (box->hasFocus())
         onInstructionsFocus();
@@ -325,7 +326,7 @@ void PresentQAWindow::completeTest()
 
 void PresentQAWindow::writeJournal()
 {
-    AppState& state = appState();
+    AppState& state = m_state;
     ClientTable& clients = state.clients();
     JournalEntry entry;
     entry.slot = clients.currentClient();
@@ -415,15 +416,15 @@ void PresentQAWindow::goBack()
 void PresentQAWindow::abandon()
 {
     // Abandoned on purpose: nothing of the test is kept.
-    AnswerJournal::remove(appState().dataFolder());
+    AnswerJournal::remove(m_state.dataFolder());
     abandonKeepingJournal();
 }
 
 void PresentQAWindow::abandonKeepingJournal()
 {
     m_sounds.stop();
-    appState().continueFlag = false;
-    ClientTable& clients = appState().clients();
+    m_state.continueFlag = false;
+    ClientTable& clients = m_state.clients();
     clients.blankCurrent();
     clients.setCurrentClient(1);
     finish(false);
@@ -431,7 +432,7 @@ void PresentQAWindow::abandonKeepingJournal()
 
 bool PresentQAWindow::storeAnswers()
 {
-    AppState& state = appState();
+    AppState& state = m_state;
     if (!storeOnScreenAnswers(this, state.clients(), state.dataFolder(), m_walk->answerString())) {
         abandonKeepingJournal();
         return false;
@@ -487,7 +488,7 @@ void PresentQAWindow::resizeEvent(QResizeEvent* event)
 void PresentQAWindow::fitClientFont()
 {
     if (!m_rows.empty())
-        m_clientFontPixels = veltrana::fitClientFont(*this, m_widgets, m_rows);
+        m_clientFontPixels = veltrana::fitClientFont(*this, m_widgets, m_rows, m_instructions);
 }
 
 } // namespace veltrana

@@ -3,6 +3,8 @@
 
 #include "administer/ItemSounds.h"
 #include "administer/PresentQAWidgets.h"
+#include "administer/SoundPlayer.h"
+#include "inventory/Instructions.h"
 #include "inventory/ItemWalk.h"
 #include "ui/ScreenWindow.h"
 
@@ -16,6 +18,9 @@ namespace veltrana {
 
 class PresentQAKeys;
 struct PresentQATexts;
+class AppState;
+class HelpLine;
+class MenuChoicePanel;
 
 // The on-screen test (frmPresentQA): the client reads the instructions, then
 // answers the items of one language one at a time with the arrow keys and
@@ -35,7 +40,9 @@ class PresentQAWindow : public ScreenWindow
 public:
     static constexpr int kChoiceCount = PresentQAWidgets::kChoiceCount;
 
-    explicit PresentQAWindow(QWidget* parent = nullptr);
+    // The test works on the current client of `state`; `soundPlayers` makes
+    // the player of the spoken items (none: the test is silent).
+    PresentQAWindow(AppState& state, SoundPlayer::Factory soundPlayers, QWidget* parent = nullptr);
     ~PresentQAWindow() override;
 
     // The item table to present ("English" or "Spanish"); set before showing.
@@ -107,7 +114,10 @@ private:
     PresentQAKeys* m_keys = nullptr;
     ItemSounds m_sounds;
 
+    AppState& m_state;
+    SoundPlayer::Factory m_soundPlayers;
     QString m_language;
+    RunInstructions m_instructions;
     std::optional<ItemWalk> m_walk;
     std::vector<ItemRow> m_rows;
     bool m_loaded = false;

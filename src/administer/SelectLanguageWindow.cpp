@@ -12,7 +12,8 @@
 
 namespace veltrana {
 
-SelectLanguageWindow::SelectLanguageWindow(QWidget* parent) : ScreenWindow(parent)
+SelectLanguageWindow::SelectLanguageWindow(AppState& state, QWidget* parent)
+    : ScreenWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmSelectLanguage"));
     setWindowTitle(QStringLiteral("Select Presentation Language"));
@@ -40,21 +41,19 @@ SelectLanguageWindow::SelectLanguageWindow(QWidget* parent) : ScreenWindow(paren
     setMinimumSize(520, 360);
 }
 
-int SelectLanguageWindow::languageCount()
+Result<int> SelectLanguageWindow::languageCount()
 {
-    ItemBank bank(appState().itemDatabasePath());
-    const auto languages = bank.languages();
-    m_error = languages ? QString() : bank.errorString();
+    const auto languages = ItemBank(m_state.itemDatabasePath()).languages();
+    if (!languages)
+        return languages.why();
     int count = 0;
-    if (languages) {
-        for (const QString& language : *languages) {
-            if (count >= kLanguageButtons)
-                break;
-            m_choices->setChoiceVisible(count, true);
-            m_choices->setCaption(count, language);
-            m_choices->setHelp(count, QStringLiteral("Present in ") + language);
-            ++count;
-        }
+    for (const QString& language : *languages) {
+        if (count >= kLanguageButtons)
+            break;
+        m_choices->setChoiceVisible(count, true);
+        m_choices->setCaption(count, language);
+        m_choices->setHelp(count, QStringLiteral("Present in ") + language);
+        ++count;
     }
     return count;
 }
@@ -77,7 +76,7 @@ void SelectLanguageWindow::choose(int index)
     if (m_done)
         return;
     m_done = true;
-    AppState& state = appState();
+    AppState& state = m_state;
     if (index >= 0 && index < kLanguageButtons) {
         m_chosen = languageCaption(index);
         state.continueFlag = true;

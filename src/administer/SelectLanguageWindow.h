@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/Result.h"
 #include "ui/ScreenWindow.h"
 
 #include <QString>
@@ -9,6 +10,7 @@ class QGroupBox;
 
 namespace veltrana {
 
+class AppState;
 class HelpLine;
 class MenuChoicePanel;
 
@@ -22,13 +24,12 @@ public:
     static constexpr int kLanguageButtons = 3;
     static constexpr int kCancelIndex = 3;
 
-    explicit SelectLanguageWindow(QWidget* parent = nullptr);
+    explicit SelectLanguageWindow(AppState& state, QWidget* parent = nullptr);
 
     // Shows one button per language table, in the order the database lists
-    // them, and returns how many there are. 0 when the database cannot be
-    // read (errorString() says why) or holds no language table.
-    int languageCount();
-    const QString& errorString() const { return m_error; }
+    // them, and returns how many there are (0 when the database holds no
+    // language table), or why the database cannot be read.
+    Result<int> languageCount();
 
     // Caption of language button `index` ("One", "Two", "Three" until
     // languageCount named them).
@@ -48,11 +49,11 @@ protected:
 private:
     void choose(int index);
 
+    AppState& m_state;
     QGroupBox* m_fraSelectMethod = nullptr;
     MenuChoicePanel* m_choices = nullptr;
     HelpLine* m_helpLine = nullptr;
     QString m_chosen;
-    QString m_error;
     bool m_done = false;
 };
 

@@ -5,26 +5,9 @@
 
 namespace veltrana {
 
-namespace {
-
-SoundPlayer::Factory& factory()
+SoundPlayer::Factory SoundPlayer::systemFactory()
 {
-    static SoundPlayer::Factory f;
-    return f;
-}
-
-} // namespace
-
-std::unique_ptr<SoundPlayer> SoundPlayer::create()
-{
-    if (factory())
-        return factory()();
-    return std::make_unique<SinkSoundPlayer>();
-}
-
-void SoundPlayer::setFactory(Factory f)
-{
-    factory() = std::move(f);
+    return [] { return std::make_unique<SinkSoundPlayer>(); };
 }
 
 } // namespace veltrana

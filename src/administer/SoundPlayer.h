@@ -26,11 +26,12 @@ public:
     // Stops the current sound, if any.
     virtual void stop() = 0;
 
-    // The player that the screens use; tests replace it with one that records
-    // what was asked for.
+    // Makes the player of a screen that speaks. The program passes
+    // systemFactory() to its screens; tests pass one that records what was
+    // asked for.
     using Factory = std::function<std::unique_ptr<SoundPlayer>()>;
-    static std::unique_ptr<SoundPlayer> create();
-    static void setFactory(Factory factory);
+    // Players of the workstation's default sound device.
+    static Factory systemFactory();
 };
 
 } // namespace veltrana

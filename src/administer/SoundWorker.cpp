@@ -54,13 +54,13 @@ void SoundWorker::play(quint64 request, const QString& path)
         emit failed(request, path, QStringLiteral("missing"));
         return;
     }
-    QString error;
-    const std::shared_ptr<const WaveSound> sound = load(path, &error);
-    if (!sound) {
-        log(QStringLiteral("error %1 (%2)").arg(path, error));
-        emit failed(request, path, error);
+    const Result<std::shared_ptr<const WaveSound>> loaded = load(path);
+    if (!loaded) {
+        log(QStringLiteral("error %1 (%2)").arg(path, loaded.message));
+        emit failed(request, path, loaded.message);
         return;
     }
+    const std::shared_ptr<const WaveSound>& sound = *loaded;
     if (sound->samples.isEmpty()) {
         emit finished(request, path);
         return;
@@ -130,7 +130,7 @@ void SoundWorker::stop()
     stopSink();
 }
 
-std::shared_ptr<const WaveSound> SoundWorker::load(const QString& path, QString* error)
+Result<std::shared_ptr<const WaveSound>> SoundWorker::load(const QString& path)
 {
     const QFileInfo info(path);
     auto it = m_cache.find(path);
@@ -141,17 +141,17 @@ std::shared_ptr<const WaveSound> SoundWorker::load(const QString& path, QString*
         m_cacheBytes -= it->sound->samples.size();
         m_cache.erase(it);
     }
-    WaveSound sound;
-    if (!readWaveFile(path, &sound, error))
-        return {};
-    auto shared = std::make_shared<const WaveSound>(std::move(sound));
+    Result<WaveSound> sound = readWaveFile(path);
+    if (!sound)
+        return sound.why();
+    auto shared = std::make_shared<const WaveSound>(std::move(*sound));
     if (m_cacheBytes + shared->samples.size() > kCacheLimit) {
         m_cache.clear();
         m_cacheBytes = 0;
     }
     m_cache.insert(path, CachedSound{info.size(), info.lastModified(), shared});
     m_cacheBytes += shared->samples.size();
-    return shared;
+    return std::shared_ptr<const WaveSound>(std::move(shared));
 }
 
 void SoundWorker::stopSink()

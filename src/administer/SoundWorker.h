@@ -52,7 +52,8 @@ private:
         std::shared_ptr<const WaveSound> sound;
     };
 
-    std::shared_ptr<const WaveSound> load(const QString& path, QString* error);
+    // The samples of `path`, read once and kept while the file is unchanged.
+    Result<std::shared_ptr<const WaveSound>> load(const QString& path);
     void stopSink();
     void feed();
     void onStateChanged(QAudio::State state);

@@ -25,23 +25,21 @@ QString clientName(const JournalEntry& entry)
 }
 
 // Moves an unusable journal out of the way and tells the user where it went.
-void putAside(QWidget* parent, const QString& why)
+void putAside(QWidget* parent, const QString& dataFolder, const QString& why)
 {
-    QString aside;
-    const FileResult moved = AnswerJournal::putAside(appState().dataFolder(), &aside);
+    const Result<QString> moved = AnswerJournal::putAside(dataFolder);
     const QString outcome =
         moved.ok() ? QStringLiteral("It was put aside as %1; nothing was stored from it, and the client "
                                     "records were not changed.")
-                         .arg(QDir::toNativeSeparators(aside))
+                         .arg(QDir::toNativeSeparators(*moved))
                    : QStringLiteral("It could not be put aside either: %1 The client records were not "
                                     "changed.")
                          .arg(moved.message);
     messages().exclamation(parent, kTitle, why + QStringLiteral("\n\n") + outcome);
 }
 
-void blankSlot(int slot)
+void blankSlot(ClientTable& clients, int slot)
 {
-    ClientTable& clients = appState().clients();
     if (slot > clients.recordCount())
         clients.slot(slot).clear();
     clients.setCurrentClient(clients.recordCount() > 0 ? 1 : 0);
@@ -49,9 +47,8 @@ void blankSlot(int slot)
 
 } // namespace
 
-void offerUnfinishedTest(QWidget* parent)
+void offerUnfinishedTest(QWidget* parent, AppState& state, const SoundPlayer::Factory& soundPlayers)
 {
-    AppState& state = appState();
     if (state.dataFolder().isEmpty())
         return;
     JournalEntry entry;
@@ -59,7 +56,7 @@ void offerUnfinishedTest(QWidget* parent)
     if (read.error == FileError::NotFound)
         return;
     if (!read.ok()) {
-        putAside(parent, read.message);
+        putAside(parent, state.dataFolder(), read.message);
         return;
     }
 
@@ -77,10 +74,11 @@ void offerUnfinishedTest(QWidget* parent)
         AnswerJournal::remove(state.dataFolder());
         return;
     case JournalPlacement::Kind::NoRoom:
-        putAside(parent, QStringLiteral("An unfinished test was found for %1, but this data disk already "
-                                        "holds %2 clients, so it cannot be continued here.")
-                             .arg(clientName(entry))
-                             .arg(kMaxClients));
+        putAside(parent, state.dataFolder(),
+                 QStringLiteral("An unfinished test was found for %1, but this data disk already "
+                                "holds %2 clients, so it cannot be continued here.")
+                     .arg(clientName(entry))
+                     .arg(kMaxClients));
         return;
     case JournalPlacement::Kind::Slot:
         break;
@@ -97,20 +95,20 @@ void offerUnfinishedTest(QWidget* parent)
             messages().show(parent, kTitle, text, QMessageBox::Question,
                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         if (answer == QMessageBox::Ok) {
-            resumeUnfinishedTest(parent, entry, placed.slot);
+            resumeUnfinishedTest(parent, state, soundPlayers, entry, placed.slot);
             return;
         }
         // Only staff may throw a client's answers away.
-        if (askSecretCode(parent)) {
-            discardUnfinishedTest(parent, entry, placed.slot);
+        if (askSecretCode(parent, state)) {
+            discardUnfinishedTest(parent, state, entry, placed.slot);
             return;
         }
     }
 }
 
-void resumeUnfinishedTest(QWidget* parent, const JournalEntry& entry, int slot)
+void resumeUnfinishedTest(QWidget* parent, AppState& state, const SoundPlayer::Factory& soundPlayers,
+                          const JournalEntry& entry, int slot)
 {
-    AppState& state = appState();
     auditReadEvent(parent, state.dataFolder(), AuditEvent::TestResumed, {slot},
                    QStringLiteral("%1 of %2 answered").arg(entry.answeredCount()).arg(kItemCount));
     ClientTable& clients = state.clients();
@@ -120,25 +118,24 @@ void resumeUnfinishedTest(QWidget* parent, const JournalEntry& entry, int slot)
     state.scanEditMode = false;
     state.continueFlag = false;
     {
-        PresentQAWindow test(parent);
+        PresentQAWindow test(state, soundPlayers, parent);
         test.setLanguage(entry.language);
         test.resumeWith(entry.record.value(Field::Answers));
         if (test.loadItems()) {
             messages().runModal(test);
         } else {
             // The journal stays for a later try.
-            blankSlot(slot);
+            blankSlot(state.clients(), slot);
             state.continueFlag = false;
         }
     }
     state.listRefresh = true;
     if (state.continueFlag)
-        handBackToStaff(parent);
+        handBackToStaff(parent, state);
 }
 
-void discardUnfinishedTest(QWidget* parent, const JournalEntry& /*entry*/, int slot)
+void discardUnfinishedTest(QWidget* parent, AppState& state, const JournalEntry& /*entry*/, int slot)
 {
-    AppState& state = appState();
     // Throwing answers away is a change to client data: without a line in the
     // trail the journal stays for the next start.
     if (!auditBeforeStore(parent, state.dataFolder(), AuditEvent::TestDiscarded, {slot})) {
@@ -148,7 +145,7 @@ void discardUnfinishedTest(QWidget* parent, const JournalEntry& /*entry*/, int s
     const FileResult removed = AnswerJournal::remove(state.dataFolder());
     if (!removed.ok())
         messages().exclamation(parent, kTitle, removed.message);
-    blankSlot(slot);
+    blankSlot(state.clients(), slot);
     state.continueFlag = false;
 }
 

@@ -20,20 +20,19 @@ quint32 le32(const QByteArray& b, qint64 at)
     return qFromLittleEndian<quint32>(b.constData() + at);
 }
 
-bool fail(QString* error, const char* why)
+Failure fail(const char* why)
 {
-    if (error)
-        *error = QString::fromLatin1(why);
-    return false;
+    return {FileError::Damaged, QString::fromLatin1(why)};
 }
 
 } // namespace
 
-bool parseWave(const QByteArray& bytes, WaveSound* sound, QString* error)
+Result<WaveSound> parseWave(const QByteArray& bytes)
 {
+    WaveSound sound;
     const qint64 size = bytes.size();
     if (size < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return fail(error, "not a RIFF WAVE file");
+        return fail("not a RIFF WAVE file");
 
     bool haveFormat = false;
     quint16 tag = 0, channels = 0, blockAlign = 0, bits = 0;
@@ -46,7 +45,7 @@ bool parseWave(const QByteArray& bytes, WaveSound* sound, QString* error)
         const qint64 available = size - pos;
         if (id == "fmt ") {
             if (length < 16 || length > available)
-                return fail(error, "damaged format chunk");
+                return fail("damaged format chunk");
             tag = le16(bytes, pos);
             channels = le16(bytes, pos + 2);
             rate = le32(bytes, pos + 4);
@@ -56,13 +55,13 @@ bool parseWave(const QByteArray& bytes, WaveSound* sound, QString* error)
                 // The extensible header names the real sample type in the
                 // first two bytes of its sub-format.
                 if (length < 40)
-                    return fail(error, "damaged format chunk");
+                    return fail("damaged format chunk");
                 tag = le16(bytes, pos + 24);
             }
             if (tag != 1 && tag != 3)
-                return fail(error, "not PCM samples");
+                return fail("not PCM samples");
             if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000)
-                return fail(error, "unsupported channel count or sample rate");
+                return fail("unsupported channel count or sample rate");
             QAudioFormat::SampleFormat sampleFormat = QAudioFormat::Unknown;
             if (tag == 1 && bits == 8)
                 sampleFormat = QAudioFormat::UInt8;
@@ -73,44 +72,38 @@ bool parseWave(const QByteArray& bytes, WaveSound* sound, QString* error)
             else if (tag == 3 && bits == 32)
                 sampleFormat = QAudioFormat::Float;
             if (sampleFormat == QAudioFormat::Unknown)
-                return fail(error, "unsupported sample size");
+                return fail("unsupported sample size");
             if (blockAlign != channels * (bits / 8))
-                return fail(error, "damaged format chunk");
-            sound->format.setSampleRate(int(rate));
-            sound->format.setChannelCount(channels);
-            sound->format.setSampleFormat(sampleFormat);
+                return fail("damaged format chunk");
+            sound.format.setSampleRate(int(rate));
+            sound.format.setChannelCount(channels);
+            sound.format.setSampleFormat(sampleFormat);
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat)
-                return fail(error, "sample data before the format");
+                return fail("sample data before the format");
             qint64 n = qMin(length, available);
             n -= n % blockAlign;
-            sound->samples = bytes.mid(pos, n);
-            return true;
+            sound.samples = bytes.mid(pos, n);
+            return sound;
         }
         // Chunks are padded to an even length.
         pos += length + (length & 1);
     }
-    return fail(error, haveFormat ? "no sample data" : "no format chunk");
+    return fail(haveFormat ? "no sample data" : "no format chunk");
 }
 
-bool readWaveFile(const QString& path, WaveSound* sound, QString* error)
+Result<WaveSound> readWaveFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{file.exists() ? FileError::Other : FileError::NotFound, file.errorString()};
     if (file.size() > kMaxWaveBytes)
-        return fail(error, "file too large");
+        return fail("file too large");
     const QByteArray bytes = file.read(kMaxWaveBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return parseWave(bytes, sound, error);
+    if (file.error() != QFileDevice::NoError)
+        return Failure{FileError::Other, file.errorString()};
+    return parseWave(bytes);
 }
 
 } // namespace veltrana

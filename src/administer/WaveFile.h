@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/Result.h"
+
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
@@ -15,12 +17,12 @@ struct WaveSound
 };
 
 // Reads a RIFF WAVE file of integer PCM (8, 16 or 32 bits) or 32-bit float
-// samples, any rate from 1000 to 384000 Hz and 1 to 8 channels. False with
-// `error` set when the bytes are not such a file. A data chunk that runs past
-// the end of a cut-off file keeps the whole frames that are there.
-bool parseWave(const QByteArray& bytes, WaveSound* sound, QString* error);
+// samples, any rate from 1000 to 384000 Hz and 1 to 8 channels; an error
+// when the bytes are not such a file. A data chunk that runs past the end of
+// a cut-off file keeps the whole frames that are there.
+Result<WaveSound> parseWave(const QByteArray& bytes);
 
 // parseWave on the contents of `path`; files over 64 MB are refused.
-bool readWaveFile(const QString& path, WaveSound* sound, QString* error);
+Result<WaveSound> readWaveFile(const QString& path);
 
 } // namespace veltrana

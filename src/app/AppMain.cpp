@@ -187,9 +187,10 @@ int appMain(int argc, char* argv[])
 
     AppState& state = appState();
     state.setProgramFolder(programFolder);
-    installScreens(screens());
+    ScreenRouter router;
+    installScreens(router, state, SoundPlayer::systemFactory());
 
-    MainMenuWindow window(state);
+    MainMenuWindow window(state, router);
     window.setAboutFadeInterval(options.splashMs);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
         if (window.isMinimized())

@@ -27,7 +27,8 @@ bool sameFolder(const QString& a, const QString& b)
 }
 } // namespace
 
-DataFolderSelection::DataFolderSelection(AppState& state, QWidget* parent) : m_state(state), m_parent(parent)
+DataFolderSelection::DataFolderSelection(AppState& state, const ScreenRouter& router, QWidget* parent)
+    : m_state(state), m_router(router), m_parent(parent)
 {
     m_ask = [this](const QString& remembered, const QString& current) {
         DriveSelectWindow dialog(remembered, current, m_parent);
@@ -191,7 +192,7 @@ DataFolderSelection::Verdict DataFolderSelection::validate(const QString& candid
             // unusable.
             messages().stop(m_parent, QStringLiteral("Update Data Disk"),
                             QStringLiteral("Data disk needs updating!\n\nClick OK to continue."));
-            ScreenRouter::open(screens().agencyUpdate, m_parent, QStringLiteral("agency data update"));
+            ScreenRouter::open(m_router.agencyUpdate, m_parent, QStringLiteral("agency data update"));
             if (QFileInfo(dataFile(check.folder, datafiles::kAgencyCopy)).isFile())
                 continue;
             return Verdict::Invalid;

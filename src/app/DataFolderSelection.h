@@ -12,6 +12,7 @@ class QWidget;
 namespace veltrana {
 
 class AppState;
+struct ScreenRouter;
 struct DataFolderCheck;
 
 // Choosing and validating the data folder, at start-up and for Change Drive,
@@ -30,7 +31,8 @@ public:
     // returns the folder chosen. By default the drive dialog frmDriveSelect.
     using AskFolder = std::function<QString(const QString& remembered, const QString& current)>;
 
-    DataFolderSelection(AppState& state, QWidget* parent);
+    // `router` opens the agency data update an older data folder needs.
+    DataFolderSelection(AppState& state, const ScreenRouter& router, QWidget* parent);
 
     void setAskFolder(AskFolder ask) { m_ask = std::move(ask); }
     // A folder to try first at start-up instead of the FilePath setting; it
@@ -63,6 +65,7 @@ private:
     QString askFolder();
 
     AppState& m_state;
+    const ScreenRouter& m_router;
     QWidget* m_parent;
     AskFolder m_ask;
     QString m_override;

@@ -15,35 +15,41 @@
 namespace veltrana {
 
 // Each screen library plugs its windows in here, one line per slot, e.g.
-//   router.clientInformation = [](QWidget* parent) { ClientInfoWindow w(parent); messages().runModal(w); };
-void installScreens(ScreenRouter& router)
+//   router.clientInformation = [&state](QWidget* parent) { ClientInfoWindow w(state, parent); ... };
+void installScreens(ScreenRouter& router, AppState& state, SoundPlayer::Factory soundPlayers)
 {
-    router.clientInformation = [](QWidget* parent) {
-        ClientInfoWindow w(parent);
+    router.clientInformation = [&state](QWidget* parent) {
+        ClientInfoWindow w(state, parent);
         messages().runModal(w);
     };
-    router.courtHistory = [](QWidget* parent) {
-        CourtHistoryWindow w(parent);
+    router.courtHistory = [&state](QWidget* parent) {
+        CourtHistoryWindow w(state, parent);
         messages().runModal(w);
     };
-    router.answerSheet = [](QWidget* parent) {
-        AnswerSheetWindow w(appState().itemDatabasePath(), parent);
+    router.answerSheet = [&state](QWidget* parent) {
+        AnswerSheetWindow w(state, parent);
         messages().runModal(w);
     };
     // "Administer Test to Client": language choice, the test, the hand-back.
-    installOnScreenTestRoad();
-    router.entryMethod = [](QWidget* parent) {
-        EntryMethodWindow w(parent);
+    router.entryMethod = [&state, soundPlayers](QWidget* parent) {
+        EntryMethodWindow w(
+            state,
+            [&state, &soundPlayers](EntryMethodWindow& entry) {
+                runOnScreenTestRoad(state, soundPlayers, entry);
+            },
+            parent);
         messages().runModal(w);
     };
-    router.supervisorOptions = [](QWidget* parent) {
-        SupervisorOptionsWindow w(appState(), parent);
+    router.supervisorOptions = [&state](QWidget* parent) {
+        SupervisorOptionsWindow w(state, parent);
         messages().runModal(w);
     };
-    router.unfinishedTest = [](QWidget* parent) { offerUnfinishedTest(parent); };
-    router.agencyUpdate = [](QWidget* parent) {
-        AppState& s = appState();
-        UpdateDataWindow w(s.dataFolder(), s.programFolder(), s.agencies(), s.clients(), parent);
+    router.unfinishedTest = [&state, soundPlayers](QWidget* parent) {
+        offerUnfinishedTest(parent, state, soundPlayers);
+    };
+    router.agencyUpdate = [&state](QWidget* parent) {
+        UpdateDataWindow w(state.dataFolder(), state.programFolder(), state.agencies(), state.clients(),
+                           parent);
         messages().runModal(w);
     };
 }

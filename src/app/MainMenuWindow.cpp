@@ -37,7 +37,8 @@ const QString kAddNewClientHelp =
 const QString kListHelp = QStringLiteral("Use up or down arrow keys or mouse to select client.");
 } // namespace
 
-MainMenuWindow::MainMenuWindow(AppState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+MainMenuWindow::MainMenuWindow(AppState& state, const ScreenRouter& router, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_router(router)
 {
     setObjectName(QStringLiteral("frmMainMenu"));
     setWindowTitle(QStringLiteral("Veltrana"));
@@ -321,7 +322,7 @@ void MainMenuWindow::editPath()
     m_state.listRefresh = false;
     m_state.continueFlag = false;
     m_mainFrame->hide();
-    ScreenRouter& router = screens();
+    const ScreenRouter& router = m_router;
     ScreenRouter::open(router.clientInformation, this, QStringLiteral("client information"));
     if (m_state.continueFlag) {
         m_state.continueFlag = false;
@@ -353,7 +354,7 @@ void MainMenuWindow::newClientPath()
     m_state.listRefresh = false;
     m_state.continueFlag = false;
     m_mainFrame->hide();
-    ScreenRouter::open(screens().entryMethod, this, QStringLiteral("entry-method"));
+    ScreenRouter::open(m_router.entryMethod, this, QStringLiteral("entry-method"));
     m_mainFrame->show();
     m_state.listRefresh = true;
     m_inPath = false;
@@ -366,7 +367,7 @@ void MainMenuWindow::supervisorPath()
     m_state.editMode = false;
     m_state.listRefresh = false;
     m_mainFrame->hide();
-    ScreenRouter::open(screens().supervisorOptions, this, QStringLiteral("supervisor options"));
+    ScreenRouter::open(m_router.supervisorOptions, this, QStringLiteral("supervisor options"));
     m_mainFrame->show();
     m_state.listRefresh = true;
     m_inPath = false;
@@ -377,16 +378,16 @@ void MainMenuWindow::changeDrive()
 {
     if (m_inPath)
         return;
-    DataFolderSelection selection(m_state, this);
+    DataFolderSelection selection(m_state, m_router, this);
     const DataFolderSelection::Outcome outcome = selection.select(false);
     if (outcome == DataFolderSelection::Outcome::Quit) {
         emit exitRequested();
         close();
         return;
     }
-    if (outcome == DataFolderSelection::Outcome::Selected && screens().unfinishedTest) {
+    if (outcome == DataFolderSelection::Outcome::Selected && m_router.unfinishedTest) {
         m_inPath = true;
-        screens().unfinishedTest(this);
+        m_router.unfinishedTest(this);
         m_inPath = false;
     }
     m_names->clearSelection();

@@ -13,6 +13,7 @@ namespace veltrana {
 class AppState;
 class HelpLine;
 class MenuChoicePanel;
+struct ScreenRouter;
 
 // frmMainMenu: the hub. Lists the clients of the data folder, lets the user
 // pick the current client and opens the edit path, the new-client path and
@@ -31,7 +32,11 @@ public:
     };
     static constexpr int kHighestChoice = 3;
 
-    explicit MainMenuWindow(AppState& state, QWidget* parent = nullptr);
+    // The menu works on `state` and opens the later screens through `router`;
+    // both outlive the window.
+    MainMenuWindow(AppState& state, const ScreenRouter& router, QWidget* parent = nullptr);
+
+    const ScreenRouter& router() const { return m_router; }
 
     // Rebuilds the client list (only when there are clients and the
     // list-refresh flag is set).
@@ -81,6 +86,7 @@ private:
     void focusFirstChoice();
 
     AppState& m_state;
+    const ScreenRouter& m_router;
     QFrame* m_mainFrame;
     MenuChoicePanel* m_choices;
     QGroupBox* m_clientFrame;

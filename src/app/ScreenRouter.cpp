@@ -16,10 +16,4 @@ void ScreenRouter::open(const Open& slot, QWidget* parent, const QString& screen
         QStringLiteral("The %1 screen is not available in this version yet.").arg(screenName));
 }
 
-ScreenRouter& screens()
-{
-    static ScreenRouter router;
-    return router;
-}
-
 } // namespace veltrana

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "administer/SoundPlayer.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,12 +11,15 @@ class QWidget;
 
 namespace veltrana {
 
+class AppState;
+
 // The one place through which the main menu and start-up open the later
 // screens. Each slot runs its window modally (messages().runModal) and
-// returns when the window has closed; a screen the user confirmed sets
-// appState().continueFlag. installScreens() (InstallScreens.cpp) fills the
+// returns when the window has closed; a screen the user confirmed sets the
+// continue flag of the state. installScreens() (InstallScreens.cpp) fills the
 // slots with the windows of the screen libraries; a slot that is still empty
-// shows a "not available" message instead. Tests put their own functions in.
+// shows a "not available" message instead. The program builds one router and
+// hands it to the main menu; tests put their own functions in.
 struct ScreenRouter
 {
     using Open = std::function<void(QWidget* parent)>;
@@ -33,11 +38,9 @@ struct ScreenRouter
     static void open(const Open& slot, QWidget* parent, const QString& screenName);
 };
 
-// The router of the running program.
-ScreenRouter& screens();
-
 // Fills the router with the screens of the intake, testing and supervisor
-// libraries.
-void installScreens(ScreenRouter& router);
+// libraries. Each screen works on `state`; the on-screen test speaks through
+// players that `soundPlayers` makes.
+void installScreens(ScreenRouter& router, AppState& state, SoundPlayer::Factory soundPlayers);
 
 } // namespace veltrana

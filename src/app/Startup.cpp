@@ -23,14 +23,14 @@ bool Startup::run()
 {
     showNormalPointer();
 
-    DataFolderSelection selection(m_state, &m_window);
+    DataFolderSelection selection(m_state, m_window.router(), &m_window);
     selection.setOverride(m_options.dataFolderOverride);
     if (selection.select(true) != DataFolderSelection::Outcome::Selected)
         return false;
 
     // Without a secret code a finished test could never be handed back to
     // staff; staff who decline here are asked again before a test.
-    ensureSecretCodeAtStartup(&m_window, m_state.settings());
+    ensureSecretCodeAtStartup(&m_window, m_state);
 
     showHourglass();
     m_state.setSoundFolder(m_state.settings().sndPath());
@@ -52,8 +52,8 @@ bool Startup::run()
     }
 
     // A test interrupted on this data folder is offered before the menu.
-    if (screens().unfinishedTest)
-        screens().unfinishedTest(&m_window);
+    if (m_window.router().unfinishedTest)
+        m_window.router().unfinishedTest(&m_window);
 
     m_window.setWindowTitle(QStringLiteral("Veltrana"));
     m_window.show();

@@ -62,11 +62,10 @@ int runExport(const QStringList& args, Io& io)
     if (!openDataFolder(QStringLiteral("export"), parser.value(QStringLiteral("data-dir")),
                         programFolderOption(parser), folder, io))
         return kExitFailure;
-    QString error;
-    const std::optional<QByteArray> bytes =
-        report::exportScores(folder.programFolder, folder.table, folder.agencies, options, &error);
+    const Result<QByteArray> bytes =
+        report::exportScores(folder.programFolder, folder.table, folder.agencies, options);
     if (!bytes) {
-        io.err << "veltrana-cli export: " << error << "\n";
+        io.err << "veltrana-cli export: " << bytes.message << "\n";
         return kExitFailure;
     }
     const QString out = parser.value(QStringLiteral("out"));

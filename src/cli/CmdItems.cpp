@@ -29,7 +29,7 @@ int runItems(const QStringList& args, Io& io)
     ItemBank bank(ItemBank::pathInProgramDir(parser.value(QStringLiteral("program-dir"))));
     const auto languages = bank.languages();
     if (!languages) {
-        io.err << "veltrana-cli items: " << bank.errorString() << "\n";
+        io.err << "veltrana-cli items: " << languages.message << "\n";
         return kExitFailure;
     }
     const QString language = parser.value(QStringLiteral("language"));
@@ -41,7 +41,7 @@ int runItems(const QStringList& args, Io& io)
     }
     const auto rows = bank.rows(language);
     if (!rows) {
-        io.err << "veltrana-cli items: " << bank.errorString() << "\n";
+        io.err << "veltrana-cli items: " << rows.message << "\n";
         return kExitFailure;
     }
     // The answer-sheet grid types every item from the English table; without
@@ -50,7 +50,7 @@ int runItems(const QStringList& args, Io& io)
     if (languages->contains(QStringLiteral("English"))) {
         const auto gridTypes = bank.gridItemTypes();
         if (!gridTypes) {
-            io.err << "veltrana-cli items: " << bank.errorString() << "\n";
+            io.err << "veltrana-cli items: " << gridTypes.message << "\n";
             return kExitFailure;
         }
         types = *gridTypes;

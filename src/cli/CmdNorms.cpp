@@ -80,13 +80,13 @@ int run(const QStringList& args, Io& io)
         return kExitUsage;
 
     ScoringData data;
-    QString error;
     if (!basePath.isEmpty()) {
         const auto text = readText(basePath, io);
         if (!text)
             return kExitFailure;
-        if (!readScoringKey(*text, QFileInfo(basePath).fileName(), data, &error)) {
-            io.err << "veltrana-cli norms: " << error << "\n";
+        const Result<void> read = readScoringKey(*text, QFileInfo(basePath).fileName(), data);
+        if (!read) {
+            io.err << "veltrana-cli norms: " << read.message << "\n";
             return kExitFailure;
         }
     } else {
@@ -96,8 +96,9 @@ int run(const QStringList& args, Io& io)
         const auto text = readText(blueprintPath, io);
         if (!text)
             return kExitFailure;
-        if (!applyBlueprint(*text, data, &error)) {
-            io.err << "veltrana-cli norms: " << error << "\n";
+        const Result<void> applied = applyBlueprint(*text, data);
+        if (!applied) {
+            io.err << "veltrana-cli norms: " << applied.message << "\n";
             return kExitFailure;
         }
     }
@@ -105,9 +106,10 @@ int run(const QStringList& args, Io& io)
     const auto sampleText = readText(parser.value(QStringLiteral("sample")), io);
     if (!sampleText)
         return kExitFailure;
-    const auto sample = readNormSample(*sampleText, &error);
+    const auto sample = readNormSample(*sampleText);
     if (!sample) {
-        io.err << "veltrana-cli norms: " << parser.value(QStringLiteral("sample")) << ": " << error << "\n";
+        io.err << "veltrana-cli norms: " << parser.value(QStringLiteral("sample")) << ": " << sample.message
+               << "\n";
         return kExitFailure;
     }
     NormOptions options;
@@ -117,9 +119,10 @@ int run(const QStringList& args, Io& io)
     const QString text = writeScoringKey(data);
     // The file must read back exactly as the scoring reads it.
     ScoringData check;
-    if (!readScoringKey(text, QStringLiteral("TAVB.TXT"), check, &error)) {
-        io.err << "veltrana-cli norms: internal error, the written key file does not read back: " << error
-               << "\n";
+    const Result<void> readBack = readScoringKey(text, QStringLiteral("TAVB.TXT"), check);
+    if (!readBack) {
+        io.err << "veltrana-cli norms: internal error, the written key file does not read back: "
+               << readBack.message << "\n";
         return kExitFailure;
     }
     // A key file in a program folder with a manifest is written together
@@ -128,22 +131,21 @@ int run(const QStringList& args, Io& io)
     const QString outPath = parser.value(QStringLiteral("out"));
     const QByteArray bytes = text.toLatin1();
     QList<FileContents> files{{outPath, bytes}};
-    QString manifestError;
-    const std::optional<FileContents> manifest = updatedManifestFor(outPath, bytes, &manifestError);
-    if (!manifestError.isEmpty()) {
-        io.err << "veltrana-cli norms: " << manifestError << "\n";
+    const Result<std::optional<FileContents>> manifest = updatedManifestFor(outPath, bytes);
+    if (!manifest) {
+        io.err << "veltrana-cli norms: " << manifest.message << "\n";
         return kExitFailure;
     }
-    if (manifest)
-        files.append(*manifest);
+    if (*manifest)
+        files.append(**manifest);
     const FileResult written = writeFilesTogether(files);
     if (!written.ok()) {
         io.err << "veltrana-cli norms: " << written.message << "\n";
         return kExitFailure;
     }
     io.out << "wrote " << outPath << " from " << sample->size() << " clients\n";
-    if (manifest)
-        io.out << "updated " << manifest->path << "\n";
+    if (*manifest)
+        io.out << "updated " << (*manifest)->path << "\n";
     return kExitOk;
 }
 

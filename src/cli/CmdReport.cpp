@@ -89,20 +89,20 @@ int runReport(const QStringList& args, Io& io)
                    << folder.table.recordCount() << " client(s))\n";
             return kExitFailure;
         }
-        const report::ReportOutcome outcome =
+        const Result<report::WrittenReport> outcome =
             report::scoreAndReport(programFolder, folder.table, client, folder.agencies);
-        if (!outcome.ok) {
-            io.err << "veltrana-cli report: " << outcome.error << "\n";
+        if (!outcome) {
+            io.err << "veltrana-cli report: " << outcome.message << "\n";
             return kExitFailure;
         }
         auditRead(QStringLiteral("report"), folder.check.folder, AuditEvent::ReportShown, {client},
-                  QStringLiteral("written to %1").arg(QFileInfo(outcome.htmlPath).fileName()), io);
-        io.out << QDir::toNativeSeparators(outcome.htmlPath) << "\n";
+                  QStringLiteral("written to %1").arg(QFileInfo(outcome->htmlPath).fileName()), io);
+        io.out << QDir::toNativeSeparators(outcome->htmlPath) << "\n";
         if (parser.isSet(QStringLiteral("pdf"))) {
             const QString pdf = parser.value(QStringLiteral("pdf"));
-            QString error;
-            if (!exportReportPdf(outcome.htmlPath, pdf, &error)) {
-                io.err << "veltrana-cli report: " << error << "\n";
+            const Result<void> exported = exportReportPdf(outcome->htmlPath, pdf);
+            if (!exported) {
+                io.err << "veltrana-cli report: " << exported.message << "\n";
                 return kExitFailure;
             }
             auditRead(QStringLiteral("report"), folder.check.folder, AuditEvent::ReportSavedAsPdf, {client},
@@ -118,10 +118,11 @@ int runReport(const QStringList& args, Io& io)
                << " cannot be created\n";
         return kExitFailure;
     }
-    QString error;
-    if (!report::copyReportStyleSheet(programFolder, reportsFolder, &error) ||
-        !report::copyUserManual(programFolder, reportsFolder, &error)) {
-        io.err << "veltrana-cli report: " << error << "\n";
+    Result<void> copied = report::copyReportStyleSheet(programFolder, reportsFolder);
+    if (copied)
+        copied = report::copyUserManual(programFolder, reportsFolder);
+    if (!copied) {
+        io.err << "veltrana-cli report: " << copied.message << "\n";
         return kExitFailure;
     }
     QList<int> everyone;
@@ -133,14 +134,14 @@ int runReport(const QStringList& args, Io& io)
     for (int n = 1; n <= folder.table.recordCount(); ++n) {
         const QString base = QStringLiteral("client-%1").arg(n, 2, 10, QLatin1Char('0'));
         report::ReportTargets targets{reports.filePath(base + QStringLiteral(".html")),
-                                      reports.filePath(base + QStringLiteral(".prn"))};
-        const report::ReportOutcome outcome =
+                              reports.filePath(base + QStringLiteral(".prn"))};
+        const Result<report::WrittenReport> outcome =
             report::scoreAndReport(programFolder, folder.table, n, folder.agencies, targets);
-        if (!outcome.ok) {
-            io.err << "veltrana-cli report: client " << n << ": " << outcome.error << "\n";
+        if (!outcome) {
+            io.err << "veltrana-cli report: client " << n << ": " << outcome.message << "\n";
             return kExitFailure;
         }
-        io.out << QDir::toNativeSeparators(outcome.htmlPath) << "\n";
+        io.out << QDir::toNativeSeparators(outcome->htmlPath) << "\n";
     }
     return kExitOk;
 }

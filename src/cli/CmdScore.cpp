@@ -56,10 +56,9 @@ int runScore(const QStringList& args, Io& io)
         return kExitFailure;
     }
 
-    QString error;
-    const auto data = loadScoringData(folder.programFolder, &error);
+    const auto data = loadScoringData(folder.programFolder);
     if (!data) {
-        io.err << "veltrana-cli score: the scoring data is damaged: " << error << "\n";
+        io.err << "veltrana-cli score: the scoring data is damaged: " << data.message << "\n";
         return kExitFailure;
     }
     const ScoreResult result = scoreClient(folder.table.slot(*client), *data);

@@ -85,7 +85,7 @@ struct BlueprintItem
     double difficulty = 0;
 };
 
-std::optional<std::array<BlueprintItem, 125>> readBlueprint(const QString& tsv, QString* error)
+Result<std::array<BlueprintItem, 125>> readBlueprint(const QString& tsv)
 {
     std::array<BlueprintItem, 125> items{};
     const QStringList lines = tsv.split(QLatin1Char('\n'));
@@ -93,10 +93,10 @@ std::optional<std::array<BlueprintItem, 125>> readBlueprint(const QString& tsv, 
     const auto col = [&header](const char* name) { return header.indexOf(QLatin1String(name)); };
     const qsizetype cItem = col("item"), cSection = col("section"), cScale = col("scale"),
                     cKeyed = col("keyed"), cPoints = col("points"), cRole = col("role");
-    if (cItem < 0 || cSection < 0 || cScale < 0 || cKeyed < 0 || cPoints < 0) {
-        *error = QStringLiteral("the blueprint needs the columns item, section, scale, keyed and points");
-        return std::nullopt;
-    }
+    if (cItem < 0 || cSection < 0 || cScale < 0 || cKeyed < 0 || cPoints < 0)
+        return Failure{
+            FileError::Damaged,
+            QStringLiteral("the blueprint needs the columns item, section, scale, keyed and points")};
     for (qsizetype n = 1; n < lines.size(); ++n) {
         const QStringList cells =
             lines[n].trimmed().isEmpty() ? QStringList() : lines[n].split(QLatin1Char('\t'));
@@ -275,11 +275,11 @@ int run(const QStringList& args, Io& io)
         return kExitFailure;
     }
     const QString tsv = win1252::decodeDataFile(file.readAll());
-    QString error;
     ScoringData key;
-    auto items = readBlueprint(tsv, &error);
-    if (!items || !applyBlueprint(tsv, key, &error)) {
-        io.err << "veltrana-cli simulate-sample: " << error << "\n";
+    auto items = readBlueprint(tsv);
+    const Result<void> applied = items ? applyBlueprint(tsv, key) : Result<void>(items.why());
+    if (!applied) {
+        io.err << "veltrana-cli simulate-sample: " << applied.message << "\n";
         return kExitFailure;
     }
 

@@ -33,41 +33,42 @@ bool pdfExportAvailable()
 #endif
 }
 
-bool exportReportPdf(const QString& htmlPath, const QString& pdfPath, QString* error)
+Result<void> exportReportPdf(const QString& htmlPath, const QString& pdfPath)
 {
     if (!pdfExportAvailable()) {
-        *error = QStringLiteral("PDF export is not available in this build (it was built without the desktop "
-                                "program, whose web engine writes the PDF)");
-        return false;
+        return Failure{
+            FileError::Other,
+            QStringLiteral("PDF export is not available in this build (it was built without the desktop "
+                           "program, whose web engine writes the PDF)")};
     }
     const QString converter =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("veltrana-pdf"));
     if (!QFileInfo(converter).isExecutable()) {
-        *error = QStringLiteral("the PDF converter %1 is missing").arg(QDir::toNativeSeparators(converter));
-        return false;
+        return Failure{
+            FileError::Other,
+            QStringLiteral("the PDF converter %1 is missing").arg(QDir::toNativeSeparators(converter))};
     }
     QProcess process;
     process.setProgram(converter);
     process.setArguments({QFileInfo(htmlPath).absoluteFilePath(), QFileInfo(pdfPath).absoluteFilePath()});
     process.start();
     if (!process.waitForStarted()) {
-        *error = QStringLiteral("the PDF converter could not be started: %1").arg(process.errorString());
-        return false;
+        return Failure{
+            FileError::Other,
+            QStringLiteral("the PDF converter could not be started: %1").arg(process.errorString())};
     }
     if (!process.waitForFinished(kTimeoutMs)) {
         process.kill();
         process.waitForFinished();
-        *error = QStringLiteral("the PDF converter did not finish in time");
-        return false;
+        return Failure{FileError::Other, QStringLiteral("the PDF converter did not finish in time")};
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString said = converterMessages(process.readAllStandardError());
-        *error = QStringLiteral("the PDF %1 could not be written%2")
-                     .arg(QDir::toNativeSeparators(pdfPath),
-                          said.isEmpty() ? QString() : QStringLiteral(": ") + said);
-        return false;
+        return Failure{FileError::Other, QStringLiteral("the PDF %1 could not be written%2")
+                                             .arg(QDir::toNativeSeparators(pdfPath),
+                                                  said.isEmpty() ? QString() : QStringLiteral(": ") + said)};
     }
-    return true;
+    return Result<void>::success();
 }
 
 } // namespace veltrana::cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/Result.h"
+
 #include <QString>
 
 namespace veltrana::cli {
@@ -10,8 +12,8 @@ namespace veltrana::cli {
 bool pdfExportAvailable();
 
 // Writes the report page `htmlPath` as the PDF `pdfPath` through veltrana-pdf,
-// which lies beside veltrana-cli. False with `error` set when the converter
-// is missing or fails.
-bool exportReportPdf(const QString& htmlPath, const QString& pdfPath, QString* error);
+// which lies beside veltrana-cli. A failure when the converter is missing or
+// fails.
+Result<void> exportReportPdf(const QString& htmlPath, const QString& pdfPath);
 
 } // namespace veltrana::cli

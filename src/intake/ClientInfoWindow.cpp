@@ -136,11 +136,10 @@ QString lineText(QWidget* w)
 
 } // namespace
 
-ClientInfoWindow::ClientInfoWindow(QWidget* parent) : IntakeFormWindow(parent)
+ClientInfoWindow::ClientInfoWindow(AppState& state, QWidget* parent) : IntakeFormWindow(state, parent)
 {
     setObjectName(QStringLiteral("frmClientInfo"));
     setWindowTitle(QStringLiteral("Client Information"));
-    AppState& state = appState();
     m_editMode = state.editMode;
     m_scanEditMode = state.scanEditMode;
     buildUi();
@@ -221,7 +220,7 @@ void ClientInfoWindow::focusField(int field)
 
 void ClientInfoWindow::recordToScreen()
 {
-    ClientTable& table = appState().clients();
+    ClientTable& table = m_state.clients();
     const ClientRecord& r = table.slot(table.currentClient());
     m_txtFirstName->setText(r.trimmed(Field::FirstName));
     m_txtLastName->setText(r.trimmed(Field::LastName));
@@ -313,7 +312,7 @@ int ClientInfoWindow::selectedAgencyNumber() const
 
 void ClientInfoWindow::recordToDB()
 {
-    ClientTable& table = appState().clients();
+    ClientTable& table = m_state.clients();
     ClientRecord& r = table.slot(table.currentClient());
     r.setValue(Field::FirstName, m_txtFirstName->text());
     r.setValue(Field::LastName, m_txtLastName->text());
@@ -337,7 +336,7 @@ void ClientInfoWindow::recordToDB()
 
 bool ClientInfoWindow::differsFromSlot() const
 {
-    const ClientTable& table = appState().clients();
+    const ClientTable& table = m_state.clients();
     const ClientRecord& r = table.slot(table.currentClient());
     auto differs = [&](const QString& screen, Field f) { return screen.trimmed() != r.trimmed(f); };
     if (differs(m_txtFirstName->text(), Field::FirstName) ||
@@ -703,7 +702,7 @@ void ClientInfoWindow::informationOk()
         return;
     }
 
-    AppState& state = appState();
+    AppState& state = m_state;
     ClientTable& table = state.clients();
     state.continueFlag = true;
     if (m_editMode) {
@@ -747,14 +746,14 @@ void ClientInfoWindow::cancelInput()
 {
     if (isClosing())
         return;
-    appState().continueFlag = false;
+    m_state.continueFlag = false;
     finish(false);
 }
 
 void ClientInfoWindow::finish(bool continueFlag)
 {
     // The client list shows what this form changed.
-    appState().listRefresh = true;
+    m_state.listRefresh = true;
     IntakeFormWindow::finish(continueFlag);
 }
 

@@ -31,7 +31,7 @@ public:
 
     // Reads the edit-mode flags from the application state and loads the
     // current client in edit mode.
-    explicit ClientInfoWindow(QWidget* parent = nullptr);
+    explicit ClientInfoWindow(AppState& state, QWidget* parent = nullptr);
 
     bool editMode() const { return m_editMode; }
     bool scanEditMode() const { return m_scanEditMode; }

@@ -74,11 +74,11 @@ int wordPosition(const QStringList& words, const QString& text)
 
 } // namespace
 
-CourtHistoryWindow::CourtHistoryWindow(QWidget* parent) : IntakeFormWindow(parent)
+CourtHistoryWindow::CourtHistoryWindow(AppState& state, QWidget* parent) : IntakeFormWindow(state, parent)
 {
     setObjectName(QStringLiteral("frmCourtHistory"));
     setWindowTitle(QStringLiteral("Court History"));
-    m_editMode = appState().editMode;
+    m_editMode = m_state.editMode;
     buildUi();
     if (m_editMode)
         getCourtData();
@@ -174,7 +174,7 @@ void CourtHistoryWindow::wordForDigit(int field)
 
 void CourtHistoryWindow::getCourtData()
 {
-    ClientTable& table = appState().clients();
+    ClientTable& table = m_state.clients();
     const ClientRecord& r = table.slot(table.currentClient());
     editOf(kArrestReason)->setText(r.trimmed(Field::ArrestReason));
     m_txtBAC->setText(r.trimmed(Field::BAC));
@@ -186,7 +186,7 @@ void CourtHistoryWindow::getCourtData()
 
 void CourtHistoryWindow::saveCourtData()
 {
-    ClientTable& table = appState().clients();
+    ClientTable& table = m_state.clients();
     ClientRecord& r = table.slot(table.currentClient());
     QString bac = m_txtBAC->text().trimmed();
     if (bac.size() == 1)
@@ -217,7 +217,7 @@ void CourtHistoryWindow::saveCourtData()
 void CourtHistoryWindow::activateForm()
 {
     m_choices->reset();
-    ClientTable& table = appState().clients();
+    ClientTable& table = m_state.clients();
     const ClientRecord& r = table.slot(table.currentClient());
     m_lblClientName->setText(r.trimmed(Field::FirstName) + QLatin1Char(' ') + r.trimmed(Field::LastName));
     for (int i : {int(kArrestReason), int(kAccident), int(kDUISchools)}) {
@@ -396,7 +396,7 @@ void CourtHistoryWindow::informationOk()
     if (textOf(kArrestReason).isEmpty())
         editOf(kArrestReason)->setText(kArrestWords.at(0));
 
-    AppState& state = appState();
+    AppState& state = m_state;
     ClientTable& table = state.clients();
     const ClientRecord before = table.slot(table.currentClient());
     saveCourtData();
@@ -415,7 +415,7 @@ void CourtHistoryWindow::cancelInput()
     if (isClosing())
         return;
     if (!m_editMode) {
-        ClientTable& table = appState().clients();
+        ClientTable& table = m_state.clients();
         table.blankCurrent();
         table.setCurrentClient(1);
     }

@@ -20,7 +20,7 @@ class CourtHistoryWindow : public IntakeFormWindow
     Q_OBJECT
 
 public:
-    explicit CourtHistoryWindow(QWidget* parent = nullptr);
+    explicit CourtHistoryWindow(AppState& state, QWidget* parent = nullptr);
 
     void getCourtData();
     void saveCourtData();

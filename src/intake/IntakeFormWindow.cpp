@@ -17,7 +17,7 @@
 
 namespace veltrana {
 
-IntakeFormWindow::IntakeFormWindow(QWidget* parent) : FormWindow(parent) {}
+IntakeFormWindow::IntakeFormWindow(AppState& state, QWidget* parent) : FormWindow(parent), m_state(state) {}
 
 QComboBox* IntakeFormWindow::makeListBox(const QStringList& entries)
 {
@@ -130,7 +130,7 @@ int IntakeFormWindow::fieldIndexOf(QObject* object) const
 
 void IntakeFormWindow::finish(bool continueFlag)
 {
-    appState().continueFlag = continueFlag;
+    m_state.continueFlag = continueFlag;
     closeWith(continueFlag ? QDialog::Accepted : QDialog::Rejected);
 }
 

@@ -12,6 +12,7 @@ class QLabel;
 
 namespace veltrana {
 
+class AppState;
 class HelpLine;
 class MenuChoicePanel;
 
@@ -30,7 +31,8 @@ public:
     virtual void cancelInput() = 0;
 
 protected:
-    explicit IntakeFormWindow(QWidget* parent = nullptr);
+    // `state` is the program's state the form works on.
+    explicit IntakeFormWindow(AppState& state, QWidget* parent = nullptr);
 
     // An editable list box that takes typed text: nothing inserted, no
     // completion, no entry chosen and an empty text.
@@ -70,6 +72,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    AppState& m_state;
     QList<QWidget*> m_fields;
     QStringList m_openingTexts;
     QList<QLabel*> m_labels;

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "inventory/Instructions.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 namespace veltrana {
 
 namespace {
@@ -131,29 +128,11 @@ std::array<QString, kInstructionCount> spanishTexts()
     return {general, section1, section2, section3};
 }
 
-QMutex g_mutex;
-std::array<QString, kInstructionCount> g_texts;
-
 } // namespace
 
 std::array<QString, kInstructionCount> instructionTexts(const QString& language)
 {
     return language.toUpper() == QLatin1String("SPANISH") ? spanishTexts() : englishTexts();
-}
-
-void setInstructionLanguage(const QString& language)
-{
-    auto texts = instructionTexts(language);
-    QMutexLocker lock(&g_mutex);
-    g_texts = std::move(texts);
-}
-
-QString instructionText(int n)
-{
-    if (n < 0 || n >= kInstructionCount)
-        return {};
-    QMutexLocker lock(&g_mutex);
-    return g_texts[n];
 }
 
 } // namespace veltrana

@@ -15,11 +15,20 @@ inline constexpr int kInstructionCount = 4;
 // "SPANISH", the English ones otherwise.
 std::array<QString, kInstructionCount> instructionTexts(const QString& language);
 
-// Rebuilds the instruction texts held for the run for `language`.
-void setInstructionLanguage(const QString& language);
+// The instruction texts one run of the on-screen test shows; the presenting
+// window keeps them for its run.
+class RunInstructions
+{
+public:
+    // Empty texts, until a language is chosen.
+    RunInstructions() = default;
+    explicit RunInstructions(const QString& language) : m_texts(instructionTexts(language)) {}
 
-// Instruction text `n` (0 to 3) as the last setInstructionLanguage built it;
-// empty before the first call or for another `n`.
-QString instructionText(int n);
+    // Instruction text `n` (0 to 3); empty for another `n`.
+    QString text(int n) const { return n >= 0 && n < kInstructionCount ? m_texts[n] : QString(); }
+
+private:
+    std::array<QString, kInstructionCount> m_texts;
+};
 
 } // namespace veltrana

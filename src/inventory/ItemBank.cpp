@@ -165,21 +165,17 @@ private:
 namespace {
 
 // Names of every table in the order the database lists them.
-std::optional<QStringList> tableNames(const QSqlDatabase& db, QString& error)
+Result<QStringList> tableNames(const QSqlDatabase& db)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) {
-        error = query.lastError().text();
-        return std::nullopt;
-    }
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")))
+        return Failure{FileError::Damaged, query.lastError().text()};
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
-    if (query.lastError().isValid()) {
-        error = query.lastError().text();
-        return std::nullopt;
-    }
+    if (query.lastError().isValid())
+        return Failure{FileError::Damaged, query.lastError().text()};
     return names;
 }
 
@@ -200,37 +196,34 @@ QString ItemBank::pathInProgramDir(const QString& programDir)
     return QDir(programDir).filePath(QString::fromLatin1(kItemDatabaseName));
 }
 
-std::optional<QStringList> ItemBank::languages()
+Result<QStringList> ItemBank::languages() const
 {
-    m_error.clear();
     const QFileInfo info(m_path);
     if (!info.exists() || !info.isFile()) {
-        m_error = QStringLiteral("The item database %1 was not found.").arg(QDir::toNativeSeparators(m_path));
-        return std::nullopt;
+        return Failure{
+            FileError::NotFound,
+            QStringLiteral("The item database %1 was not found.").arg(QDir::toNativeSeparators(m_path))};
     }
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        m_error =
-            QStringLiteral("The item database cannot be opened: the SQLite driver of Qt is not installed.");
-        return std::nullopt;
+        return Failure{
+            FileError::Other,
+            QStringLiteral("The item database cannot be opened: the SQLite driver of Qt is not installed.")};
     }
     QByteArray bytes;
     const FileResult checked = readCheckedFile(m_path, bytes);
     if (!checked.ok()) {
-        m_error = checked.message;
-        return std::nullopt;
+        return checked.why();
     }
     Connection connection(m_path);
     if (!connection.isOpen()) {
-        m_error = QStringLiteral("The item database %1 cannot be opened: %2")
-                      .arg(QDir::toNativeSeparators(m_path), connection.error());
-        return std::nullopt;
+        return Failure{FileError::Other, QStringLiteral("The item database %1 cannot be opened: %2")
+                                             .arg(QDir::toNativeSeparators(m_path), connection.error())};
     }
-    QString error;
-    const auto names = tableNames(connection.database(), error);
+    const auto names = tableNames(connection.database());
     if (!names) {
-        m_error = QStringLiteral("The item database %1 is damaged or is not an item database: %2")
-                      .arg(QDir::toNativeSeparators(m_path), error);
-        return std::nullopt;
+        return Failure{FileError::Damaged,
+                       QStringLiteral("The item database %1 is damaged or is not an item database: %2")
+                           .arg(QDir::toNativeSeparators(m_path), names.message)};
     }
     QStringList found;
     for (const QString& name : *names) {
@@ -240,9 +233,8 @@ std::optional<QStringList> ItemBank::languages()
     return found;
 }
 
-std::optional<std::vector<ItemRow>> ItemBank::rows(const QString& language)
+Result<std::vector<ItemRow>> ItemBank::rows(const QString& language) const
 {
-    m_error.clear();
     // The table name goes into SQL only as one of the fixed names below; any
     // other text is refused before the database is opened.
     const char* table = nullptr;
@@ -251,29 +243,29 @@ std::optional<std::vector<ItemRow>> ItemBank::rows(const QString& language)
             table = name;
     }
     if (!table) {
-        m_error =
+        return Failure{
+            FileError::Other,
             QStringLiteral("\"%1\" is not a test language; the languages are \"English\" and \"Spanish\".")
-                .arg(language);
-        return std::nullopt;
+                .arg(language)};
     }
 
     const auto present = languages();
     if (!present)
-        return std::nullopt;
+        return present.why();
     // SQLite matches table names without regard to case; insisting on an exact
     // match here keeps a table "english" from standing in for "English".
     if (!present->contains(language)) {
-        m_error = QStringLiteral("The item database %1 has no table \"%2\"; languages present: %3.")
-                      .arg(QDir::toNativeSeparators(m_path), language,
-                           present->isEmpty() ? QStringLiteral("none") : present->join(QStringLiteral(", ")));
-        return std::nullopt;
+        return Failure{
+            FileError::Damaged,
+            QStringLiteral("The item database %1 has no table \"%2\"; languages present: %3.")
+                .arg(QDir::toNativeSeparators(m_path), language,
+                     present->isEmpty() ? QStringLiteral("none") : present->join(QStringLiteral(", ")))};
     }
 
     Connection connection(m_path);
     if (!connection.isOpen()) {
-        m_error = QStringLiteral("The item database %1 cannot be opened: %2")
-                      .arg(QDir::toNativeSeparators(m_path), connection.error());
-        return std::nullopt;
+        return Failure{FileError::Other, QStringLiteral("The item database %1 cannot be opened: %2")
+                                             .arg(QDir::toNativeSeparators(m_path), connection.error())};
     }
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
@@ -282,10 +274,9 @@ std::optional<std::vector<ItemRow>> ItemBank::rows(const QString& language)
                        "QuestionAudio, ChoiceAudio1, ChoiceAudio2, ChoiceAudio3, ChoiceAudio4, "
                        "ChoiceAudio5 FROM \"%1\"")
             .arg(QLatin1String(table));
-    const auto damaged = [&](const QString& detail) {
-        m_error = QStringLiteral("The item table \"%1\" of %2 is damaged: %3")
-                      .arg(language, QDir::toNativeSeparators(m_path), detail);
-        return std::nullopt;
+    const auto damaged = [&](const QString& detail) -> Result<std::vector<ItemRow>> {
+        return Failure{FileError::Damaged, QStringLiteral("The item table \"%1\" of %2 is damaged: %3")
+                                               .arg(language, QDir::toNativeSeparators(m_path), detail)};
     };
     if (!query.exec(sql))
         return damaged(query.lastError().text());
@@ -323,11 +314,11 @@ std::optional<std::vector<ItemRow>> ItemBank::rows(const QString& language)
     return result;
 }
 
-std::optional<std::vector<int>> ItemBank::gridItemTypes()
+Result<std::vector<int>> ItemBank::gridItemTypes() const
 {
     const auto english = rows(QStringLiteral("English"));
     if (!english)
-        return std::nullopt;
+        return english.why();
     std::vector<int> types;
     types.reserve(english->size());
     for (const ItemRow& row : *english)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "records/ClientRecord.h"
+#include "storage/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,8 +75,8 @@ QString soundFolder(const QString& soundPath, const QString& language);
 QString soundFilePath(const QString& soundPath, const QString& language, const QString& audioName);
 
 // Read-only access to the item database. Every call opens the database, reads
-// what it needs and closes it again. A call that fails returns nothing and
-// leaves a message for the user in errorString().
+// what it needs and closes it again. A call that fails gives a message for
+// the user.
 class ItemBank
 {
 public:
@@ -88,24 +89,21 @@ public:
 
     // Names of the language tables ("English", "Spanish"), in the order the
     // database lists its tables. Other tables are ignored.
-    std::optional<QStringList> languages();
+    Result<QStringList> languages() const;
 
     // The 124 rows of a language table in table order. A name that is not a
     // language table is refused without touching the database; a table that
     // does not hold exactly the rows 1 to 124 in order is refused as damaged.
-    std::optional<std::vector<ItemRow>> rows(const QString& language);
+    Result<std::vector<ItemRow>> rows(const QString& language) const;
 
     // Item types as the answer-sheet grid lays the items out: the grid always
     // reads the English table, whatever language the client used.
-    std::optional<std::vector<int>> gridItemTypes();
-
-    const QString& errorString() const { return m_error; }
+    Result<std::vector<int>> gridItemTypes() const;
 
 private:
     class Connection;
 
     QString m_path;
-    QString m_error;
 };
 
 } // namespace veltrana

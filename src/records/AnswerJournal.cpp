@@ -211,7 +211,7 @@ FileResult remove(const QString& dataFolder)
     return FileResult::success();
 }
 
-FileResult putAside(const QString& dataFolder, QString* asidePath)
+Result<QString> putAside(const QString& dataFolder)
 {
     const QString from = pathIn(dataFolder);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -224,10 +224,8 @@ FileResult putAside(const QString& dataFolder, QString* asidePath)
             break;
     }
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return fileResultFromErrno(errno, from, QStringLiteral("write"));
-    if (asidePath)
-        *asidePath = to;
-    return FileResult::success();
+        return fileResultFromErrno(errno, from, QStringLiteral("write")).why();
+    return to;
 }
 
 JournalPlacement place(const JournalEntry& entry, const ClientTable& table)

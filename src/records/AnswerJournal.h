@@ -72,9 +72,8 @@ FileResult read(const QString& dataFolder, JournalEntry& entry);
 // Removes the journal; success when there was none.
 FileResult remove(const QString& dataFolder);
 // Renames a journal that cannot be used to a new name beside it, so that it
-// never stands in the way and nothing in it is lost. `asidePath` receives
-// the new path.
-FileResult putAside(const QString& dataFolder, QString* asidePath);
+// never stands in the way and nothing in it is lost. Gives the new path.
+Result<QString> putAside(const QString& dataFolder);
 
 // Where the journal's client belongs in `table` (loaded from the same data
 // folder). A client whose record, answers included, already stands in its

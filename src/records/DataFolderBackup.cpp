@@ -117,14 +117,12 @@ QByteArray sealFor(const QByteArray& archive)
 }
 
 // Unpacks the first gzip member of `bytes` with zlib, which checks its CRC-32
-// and length. Gives the member's packed length, or -1 with the reason.
-qint64 firstMemberLength(const QByteArray& bytes, QString* why)
+// and length. Gives the member's packed length, or the reason it cannot.
+Result<qint64> firstMemberLength(const QByteArray& bytes)
 {
     z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
-        *why = QStringLiteral("the decompressor could not start");
-        return -1;
-    }
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return Failure{FileError::Other, QStringLiteral("the decompressor could not start")};
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
     stream.avail_in = uInt(bytes.size());
     QByteArray scratch(256 * 1024, Qt::Uninitialized);
@@ -147,10 +145,8 @@ qint64 firstMemberLength(const QByteArray& bytes, QString* why)
     if (status == Z_STREAM_END)
         return length;
     if (status == Z_BUF_ERROR || (status == Z_OK && stream.avail_in == 0))
-        *why = QStringLiteral("the compressed data is cut short");
-    else
-        *why = QStringLiteral("the compressed data does not match its check sum");
-    return -1;
+        return Failure{FileError::Damaged, QStringLiteral("the compressed data is cut short")};
+    return Failure{FileError::Damaged, QStringLiteral("the compressed data does not match its check sum")};
 }
 
 // The files of an archive in memory, in archive order.
@@ -178,12 +174,11 @@ FileResult readBackup(const QString& archivePath, ArchiveContent& content)
         return foreign(archivePath, QStringLiteral("it is not a gzip-compressed tar archive"));
     if (!packed.startsWith(kGzipHeader))
         return damaged(archivePath, QStringLiteral("its header was changed"));
-    QString why;
-    const qint64 archiveLength = firstMemberLength(packed, &why);
-    if (archiveLength < 0)
-        return damaged(archivePath, why);
-    const QByteArray seal = packed.mid(archiveLength);
-    packed.truncate(archiveLength);
+    const Result<qint64> archiveLength = firstMemberLength(packed);
+    if (!archiveLength)
+        return damaged(archivePath, archiveLength.message);
+    const QByteArray seal = packed.mid(*archiveLength);
+    packed.truncate(*archiveLength);
     // Told once the archive is known to be a backup at all.
     QString sealProblem;
     if (seal.isEmpty())

@@ -148,7 +148,7 @@ QString responsesTableHtml(const ScoreResult& score)
     return out;
 }
 
-std::optional<QString> buildHtmlReport(const ReportInput& input, QString* error)
+Result<QString> buildHtmlReport(const ReportInput& input)
 {
     const ScoreResult& score = input.score;
     const ClientTexts texts = clientTexts(input.client, input.agencyName);
@@ -196,9 +196,9 @@ std::optional<QString> buildHtmlReport(const ReportInput& input, QString* error)
                       "score-related ");
     page += QLatin1String(" recommendations are made.</p><BR>");
     for (const int scale : kSectionOrder) {
-        const std::optional<QString> section = scaleSection(scale, score, input.narratives, error);
+        const Result<QString> section = scaleSection(scale, score, input.narratives);
         if (!section)
-            return std::nullopt;
+            return section.why();
         page += *section;
     }
 

@@ -13,9 +13,8 @@ namespace veltrana::report {
 inline constexpr const char* kStyleSheetFile = "FLTAVstyles.css";
 
 // Builds the whole report page for one client, placeholders replaced. Fails
-// (with `error` set) only when a narrative file is too short for the pair the
-// scores choose.
-std::optional<QString> buildHtmlReport(const ReportInput& input, QString* error = nullptr);
+// only when a narrative file is too short for the pair the scores choose.
+Result<QString> buildHtmlReport(const ReportInput& input);
 
 // Pieces of the page, exposed for the tests.
 QString demographicsHtml(const ClientTexts& texts);

@@ -108,28 +108,22 @@ QString narrativeDamage(const QStringList& lines, int scale, const QString& file
     return {};
 }
 
-std::optional<NarrativeSet> NarrativeSet::load(const QString& folder, QString* error)
+Result<NarrativeSet> NarrativeSet::load(const QString& folder)
 {
     NarrativeSet set;
     for (int scale = 0; scale < 6; ++scale) {
         const QString path = QDir(folder).filePath(QString::fromLatin1(kNarrativeFiles[scale]));
         QByteArray bytes;
         const FileResult read = readCheckedFile(path, bytes, kScoringFileLimit);
-        if (!read.ok()) {
-            if (error)
-                *error = read.error == FileError::Damaged
-                             ? read.message
-                             : QStringLiteral("Narrative file %1 cannot be read: %2")
-                                   .arg(QDir::toNativeSeparators(path), read.message);
-            return std::nullopt;
-        }
+        if (!read.ok())
+            return Failure{read.error, read.error == FileError::Damaged
+                                           ? read.message
+                                           : QStringLiteral("Narrative file %1 cannot be read: %2")
+                                                 .arg(QDir::toNativeSeparators(path), read.message)};
         set.m_lines[scale] = narrativeLines(win1252::decodeDataFile(bytes));
         const QString damage = narrativeDamage(set.m_lines[scale], scale, QDir::toNativeSeparators(path));
-        if (!damage.isEmpty()) {
-            if (error)
-                *error = damage;
-            return std::nullopt;
-        }
+        if (!damage.isEmpty())
+            return Failure{FileError::Damaged, damage};
     }
     return set;
 }
@@ -338,8 +332,7 @@ QString tooManyTrueText()
         "in Section 1.");
 }
 
-std::optional<SectionContent> sectionContent(int scale, const ScoreResult& score,
-                                             const NarrativeSet& narratives, QString* error)
+Result<SectionContent> sectionContent(int scale, const ScoreResult& score, const NarrativeSet& narratives)
 {
     SectionContent content;
     if (scale != kScaleTruthfulness && truthfulnessInvalid(score))
@@ -352,13 +345,10 @@ std::optional<SectionContent> sectionContent(int scale, const ScoreResult& score
     const int value = scale == kScaleSud ? score.sudLevel : score.percentile[scale];
     const int number = narrativePair(scale, value);
     const std::optional<NarrativePair> chosen = narratives.pair(scale, number);
-    if (!chosen) {
-        if (error)
-            *error = QStringLiteral("Narrative file %1 ends before pair %2")
-                         .arg(QString::fromLatin1(kNarrativeFiles[scale]))
-                         .arg(number);
-        return std::nullopt;
-    }
+    if (!chosen)
+        return Failure{FileError::Damaged, QStringLiteral("Narrative file %1 ends before pair %2")
+                                               .arg(QString::fromLatin1(kNarrativeFiles[scale]))
+                                               .arg(number)};
     content.heading = sectionHeading(scale, score.sudLevel);
     if (scale != kScaleSud)
         content.result = chosen->label + QLatin1Char(' ') + QString::number(value) + QLatin1Char('%');
@@ -368,12 +358,11 @@ std::optional<SectionContent> sectionContent(int scale, const ScoreResult& score
     return content;
 }
 
-std::optional<QString> scaleSection(int scale, const ScoreResult& score, const NarrativeSet& narratives,
-                                    QString* error)
+Result<QString> scaleSection(int scale, const ScoreResult& score, const NarrativeSet& narratives)
 {
-    const std::optional<SectionContent> content = sectionContent(scale, score, narratives, error);
+    const Result<SectionContent> content = sectionContent(scale, score, narratives);
     if (!content)
-        return std::nullopt;
+        return content.why();
     if (content->notScoreable) {
         QString text = notScoreableParagraph(scale);
         if (!content->caution.isEmpty())

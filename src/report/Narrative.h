@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/Placeholders.h"
+#include "storage/Result.h"
 #include "scoring/ScoreResult.h"
 #include "scoring/Scorer.h"
 
@@ -36,9 +37,8 @@ class NarrativeSet
 public:
     // Reads every narrative file of `folder`. A missing or unreadable file, a
     // file changed against the program folder's manifest, and a damaged file
-    // (see narrativeDamage) are errors naming the file; nothing is returned
-    // then.
-    static std::optional<NarrativeSet> load(const QString& folder, QString* error);
+    // (see narrativeDamage) are errors naming the file.
+    static Result<NarrativeSet> load(const QString& folder);
     // From file texts, for tests.
     static NarrativeSet fromTexts(const std::array<QString, 6>& texts);
 
@@ -102,15 +102,13 @@ struct SectionContent
     QString caution;           // set on the other scales when the Truthfulness Scale is invalid
 };
 
-// The content of a scale's section; nothing when the narrative file is too
+// The content of a scale's section; an error when the narrative file is too
 // short for the chosen pair.
-std::optional<SectionContent> sectionContent(int scale, const ScoreResult& score,
-                                             const NarrativeSet& narratives, QString* error = nullptr);
+Result<SectionContent> sectionContent(int scale, const ScoreResult& score, const NarrativeSet& narratives);
 
 // One scale section: the not-scoreable paragraph when 5 or more of its items
 // were omitted, else the heading table and the chosen pair's paragraph.
-// Returns nothing when the narrative file is too short for the chosen pair.
-std::optional<QString> scaleSection(int scale, const ScoreResult& score, const NarrativeSet& narratives,
-                                    QString* error = nullptr);
+// An error when the narrative file is too short for the chosen pair.
+Result<QString> scaleSection(int scale, const ScoreResult& score, const NarrativeSet& narratives);
 
 } // namespace veltrana::report

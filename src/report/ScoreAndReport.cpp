@@ -23,22 +23,15 @@ const QString kTextFile = QStringLiteral("REPORT.PRN");
 
 } // namespace
 
-std::optional<ReportDocument> buildReport(const QString& programFolder, const ClientRecord& client,
-                                          const QString& agencyName, QString* error)
+Result<ReportDocument> buildReport(const QString& programFolder, const ClientRecord& client,
+                                   const QString& agencyName)
 {
-    QString message;
-    const std::optional<ScoringData> data = loadScoringData(programFolder, &message);
-    if (!data) {
-        if (error)
-            *error = message;
-        return std::nullopt;
-    }
-    std::optional<NarrativeSet> narratives = NarrativeSet::load(programFolder, &message);
-    if (!narratives) {
-        if (error)
-            *error = message;
-        return std::nullopt;
-    }
+    const Result<ScoringData> data = loadScoringData(programFolder);
+    if (!data)
+        return data.why();
+    Result<report::NarrativeSet> narratives = report::NarrativeSet::load(programFolder);
+    if (!narratives)
+        return narratives.why();
 
     ReportInput input;
     input.client = client;
@@ -52,30 +45,29 @@ std::optional<ReportDocument> buildReport(const QString& programFolder, const Cl
 
     ReportDocument document;
     document.score = input.score;
-    std::optional<QString> html = buildHtmlReport(input, &message);
-    std::optional<QString> text = html ? buildTextReport(input, &message) : std::nullopt;
-    if (!html || !text) {
-        if (error)
-            *error = message;
-        return std::nullopt;
-    }
+    Result<QString> html = report::buildHtmlReport(input);
+    if (!html)
+        return html.why();
+    Result<QString> text = report::buildTextReport(input);
+    if (!text)
+        return text.why();
     document.html = std::move(*html);
     document.text = std::move(*text);
     return document;
 }
 
-ReportOutcome scoreAndReport(const QString& programFolder, const ClientRecord& client,
-                             const QString& agencyName, const ReportTargets& targets)
+Result<WrittenReport> scoreAndReport(const QString& programFolder, const ClientRecord& client,
+                                     const QString& agencyName, const ReportTargets& targets)
 {
-    ReportOutcome outcome;
+    WrittenReport outcome;
     outcome.htmlPath =
         targets.htmlPath.isEmpty() ? QDir(programFolder).filePath(kHtmlFile) : targets.htmlPath;
     outcome.textPath =
         targets.textPath.isEmpty() ? QDir(programFolder).filePath(kTextFile) : targets.textPath;
 
-    std::optional<ReportDocument> document = buildReport(programFolder, client, agencyName, &outcome.error);
+    Result<ReportDocument> document = buildReport(programFolder, client, agencyName);
     if (!document)
-        return outcome;
+        return document.why();
     outcome.score = document->score;
 
     // The page is UTF-8 with a byte-order mark, so that browsers read names
@@ -88,24 +80,19 @@ ReportOutcome scoreAndReport(const QString& programFolder, const ClientRecord& c
     // that a print never mixes one client's page with another's text report.
     const FileResult written =
         writeFilesTogether({{outcome.htmlPath, htmlBytes}, {outcome.textPath, textBytes}});
-    if (!written.ok()) {
-        outcome.error = QStringLiteral("The report was not written: %1").arg(written.message);
-        return outcome;
-    }
-    outcome.ok = true;
+    if (!written.ok())
+        return Failure{written.error, QStringLiteral("The report was not written: %1").arg(written.message)};
     return outcome;
 }
 
-ReportOutcome scoreAndReport(const QString& programFolder, const ClientTable& table, int client,
-                             const AgencyList& agencies, const ReportTargets& targets)
+Result<WrittenReport> scoreAndReport(const QString& programFolder, const ClientTable& table, int client,
+                                     const AgencyList& agencies, const ReportTargets& targets)
 {
-    if (client < 1 || client > table.recordCount()) {
-        ReportOutcome outcome;
-        outcome.error = QStringLiteral("There is no client %1: the data folder holds %2 client(s).")
-                            .arg(client)
-                            .arg(table.recordCount());
-        return outcome;
-    }
+    if (client < 1 || client > table.recordCount())
+        return Failure{FileError::Other,
+                       QStringLiteral("There is no client %1: the data folder holds %2 client(s).")
+                           .arg(client)
+                           .arg(table.recordCount())};
     const ClientRecord& record = table.slot(client);
     const int agency = codeNumber(record.value(Field::AgencyCode));
     return scoreAndReport(programFolder, record, agencies.nameOf(agency), targets);
@@ -114,34 +101,32 @@ ReportOutcome scoreAndReport(const QString& programFolder, const ClientTable& ta
 namespace {
 
 // Copies the program folder's file `name` (`what` in a message) into `folder`.
-bool copyProgramFile(const QString& programFolder, const QString& folder, const char* name, const char* what,
-                     QString* error)
+Result<void> copyProgramFile(const QString& programFolder, const QString& folder, const char* name,
+                             const char* what)
 {
     const QString from = QDir(programFolder).filePath(QString::fromLatin1(name));
     const QString to = QDir(folder).filePath(QString::fromLatin1(name));
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() && QFileInfo::exists(to))
-        return true;
+        return Result<void>::success();
     const FileResult copied = copyFileAtomically(from, to);
-    if (!copied.ok()) {
-        if (error)
-            *error = QStringLiteral("%1 was not copied: %2").arg(QLatin1String(what), copied.message);
-        return false;
-    }
-    return true;
+    if (!copied.ok())
+        return Failure{copied.error,
+                       QStringLiteral("%1 was not copied: %2").arg(QLatin1String(what), copied.message)};
+    return Result<void>::success();
 }
 
 } // namespace
 
-bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error)
+Result<void> copyReportStyleSheet(const QString& programFolder, const QString& folder)
 {
-    return copyProgramFile(programFolder, folder, kStyleSheetFile, "The style sheet", error);
+    return copyProgramFile(programFolder, folder, report::kStyleSheetFile, "The style sheet");
 }
 
-bool copyUserManual(const QString& programFolder, const QString& folder, QString* error)
+Result<void> copyUserManual(const QString& programFolder, const QString& folder)
 {
-    if (!QFileInfo::exists(QDir(programFolder).filePath(QLatin1String(kUserManualFile))))
-        return true;
-    return copyProgramFile(programFolder, folder, kUserManualFile, "The user manual", error);
+    if (!QFileInfo::exists(QDir(programFolder).filePath(QLatin1String(report::kUserManualFile))))
+        return Result<void>::success();
+    return copyProgramFile(programFolder, folder, report::kUserManualFile, "The user manual");
 }
 
 } // namespace veltrana::report

@@ -2,11 +2,10 @@
 #pragma once
 
 #include "records/ClientRecord.h"
+#include "storage/Result.h"
 #include "scoring/ScoreResult.h"
 
 #include <QString>
-
-#include <optional>
 
 namespace veltrana {
 class AgencyList;
@@ -23,13 +22,11 @@ struct ReportTargets
     QString textPath;
 };
 
-// What a score-and-report run did. On failure `error` says what was wrong
-// (a missing or damaged scoring data or narrative file, a file that could
-// not be written) and no report file has been changed.
-struct ReportOutcome
+// What a score-and-report run wrote. A failed run (a missing or damaged
+// scoring data or narrative file, a file that could not be written) has
+// changed no report file.
+struct WrittenReport
 {
-    bool ok = false;
-    QString error;
     QString htmlPath;
     QString textPath;
     ScoreResult score;
@@ -45,26 +42,26 @@ struct ReportDocument
 
 // Loads the scoring data and narrative files of `programFolder`, scores
 // `client` and builds both renderings of the report; nothing is written.
-std::optional<ReportDocument> buildReport(const QString& programFolder, const ClientRecord& client,
-                                          const QString& agencyName, QString* error);
+Result<ReportDocument> buildReport(const QString& programFolder, const ClientRecord& client,
+                                   const QString& agencyName);
 
 // Score and report: builds the report of `client` and writes the page
 // (UTF-8 with a byte-order mark) and the text report. Each file is replaced
 // only once its new contents are complete.
-ReportOutcome scoreAndReport(const QString& programFolder, const ClientRecord& client,
-                             const QString& agencyName, const ReportTargets& targets = {});
+Result<WrittenReport> scoreAndReport(const QString& programFolder, const ClientRecord& client,
+                                     const QString& agencyName, const ReportTargets& targets = {});
 
 // The same for client slot `client` of a loaded client table; the agency
 // name comes from the agency list.
-ReportOutcome scoreAndReport(const QString& programFolder, const ClientTable& table, int client,
-                             const AgencyList& agencies, const ReportTargets& targets = {});
+Result<WrittenReport> scoreAndReport(const QString& programFolder, const ClientTable& table, int client,
+                                     const AgencyList& agencies, const ReportTargets& targets = {});
 
 // Copies the report's style sheet from the program folder into `folder`, so
-// that pages written there render; true when it is there afterwards.
-bool copyReportStyleSheet(const QString& programFolder, const QString& folder, QString* error = nullptr);
+// that pages written there render; success when it is there afterwards.
+Result<void> copyReportStyleSheet(const QString& programFolder, const QString& folder);
 
 // Copies the user manual that the report's footer links, when the program
-// folder holds one, into `folder`; true when nothing failed.
-bool copyUserManual(const QString& programFolder, const QString& folder, QString* error = nullptr);
+// folder holds one, into `folder`; success when nothing failed.
+Result<void> copyUserManual(const QString& programFolder, const QString& folder);
 
 } // namespace veltrana::report

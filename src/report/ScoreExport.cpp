@@ -109,13 +109,12 @@ QString csvField(const QString& value)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-std::optional<QByteArray> exportScores(const QString& programFolder, const ClientTable& table,
-                                       const AgencyList& agencies, const ScoreExportOptions& options,
-                                       QString* error)
+Result<QByteArray> exportScores(const QString& programFolder, const ClientTable& table,
+                                const AgencyList& agencies, const ScoreExportOptions& options)
 {
-    const std::optional<ScoringData> data = loadScoringData(programFolder, error);
+    const Result<ScoringData> data = loadScoringData(programFolder);
     if (!data)
-        return std::nullopt;
+        return data.why();
     const QStringList columns = scoreExportColumns(options.names);
 
     if (options.format == ScoreExportFormat::Json) {

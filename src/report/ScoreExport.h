@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -35,11 +37,10 @@ QStringList scoreExportColumns(bool names);
 // One row per client of `table`, scored with the scoring data of
 // `programFolder` the way the report scores them. CSV follows RFC 4180 (a
 // header row, fields quoted where needed, CR LF line ends, UTF-8); JSON is an
-// array of objects with the same keys. Nothing when the scoring data cannot
-// be read (`error` says why).
-std::optional<QByteArray> exportScores(const QString& programFolder, const ClientTable& table,
-                                       const AgencyList& agencies, const ScoreExportOptions& options,
-                                       QString* error);
+// array of objects with the same keys. An error when the scoring data cannot
+// be read.
+Result<QByteArray> exportScores(const QString& programFolder, const ClientTable& table,
+                                const AgencyList& agencies, const ScoreExportOptions& options);
 
 // One CSV field as RFC 4180 writes it.
 QString csvField(const QString& value);

@@ -134,7 +134,7 @@ private:
 
 } // namespace
 
-std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
+Result<QString> buildTextReport(const ReportInput& input)
 {
     const ScoreResult& score = input.score;
     const ClientTexts t = clientTexts(input.client, input.agencyName);
@@ -202,9 +202,9 @@ std::optional<QString> buildTextReport(const ReportInput& input, QString* error)
         "Management) is represented.  Attained scale scores are presented, explained, and as warranted, "
         "score-related recommendations are made.")));
     for (const int scale : kSectionOrder) {
-        const std::optional<SectionContent> section = sectionContent(scale, score, input.narratives, error);
+        const Result<SectionContent> section = sectionContent(scale, score, input.narratives);
         if (!section)
-            return std::nullopt;
+            return section.why();
         pages.blank();
         if (section->notScoreable) {
             QStringList lines = paragraph(notScoreableParagraph(scale));

@@ -20,6 +20,6 @@ inline constexpr int kTextReportMaxBytes = 32766;
 // CR LF, a form feed between pages (after the last line break of a page), no
 // markup. The page breaks of the page come first; a page that overflows goes
 // on on a new page under the same header. Fails like buildHtmlReport.
-std::optional<QString> buildTextReport(const ReportInput& input, QString* error = nullptr);
+Result<QString> buildTextReport(const ReportInput& input);
 
 } // namespace veltrana::report

@@ -21,11 +21,9 @@ int scaleNumber(const QString& name)
     return 0;
 }
 
-bool setError(QString* error, const QString& message)
+Failure badInput(const QString& message)
 {
-    if (error)
-        *error = message;
-    return false;
+    return {FileError::Damaged, message};
 }
 
 // Percentile of a raw score: the percent of the group below it, rounded
@@ -77,19 +75,19 @@ void appendValues(QString& text, const auto& values, int first, int last)
 
 } // namespace
 
-bool applyBlueprint(const QString& tsv, ScoringData& data, QString* error)
+Result<void> applyBlueprint(const QString& tsv, ScoringData& data)
 {
     const QStringList lines = tsv.split(QLatin1Char('\n'));
     if (lines.isEmpty())
-        return setError(error, QStringLiteral("blueprint: the file is empty"));
+        return badInput(QStringLiteral("blueprint: the file is empty"));
     const QStringList header = lines.first().trimmed().split(QLatin1Char('\t'));
     const qsizetype itemColumn = header.indexOf(QStringLiteral("item"));
     const qsizetype scaleColumn = header.indexOf(QStringLiteral("scale"));
     const qsizetype pointsColumn = header.indexOf(QStringLiteral("points"));
     const qsizetype roleColumn = header.indexOf(QStringLiteral("role"));
     if (itemColumn < 0 || scaleColumn < 0 || pointsColumn < 0)
-        return setError(
-            error, QStringLiteral("blueprint: the header line needs the columns item, scale and points"));
+        return badInput(
+            QStringLiteral("blueprint: the header line needs the columns item, scale and points"));
 
     struct Keyed
     {
@@ -112,12 +110,11 @@ bool applyBlueprint(const QString& tsv, ScoringData& data, QString* error)
         bool ok = false;
         const int item = cell(itemColumn).toInt(&ok);
         if (!ok || item < 1 || item > 124)
-            return setError(error, QStringLiteral("blueprint line %1: item number \"%2\" is not 1 to 124")
-                                       .arg(n + 1)
-                                       .arg(cell(itemColumn)));
+            return badInput(QStringLiteral("blueprint line %1: item number \"%2\" is not 1 to 124")
+                                .arg(n + 1)
+                                .arg(cell(itemColumn)));
         if (seen[item])
-            return setError(error,
-                            QStringLiteral("blueprint line %1: item %2 appears twice").arg(n + 1).arg(item));
+            return badInput(QStringLiteral("blueprint line %1: item %2 appears twice").arg(n + 1).arg(item));
         seen[item] = true;
         const QString scaleName = cell(scaleColumn);
         if (const int s = scaleNumber(scaleName)) {
@@ -126,8 +123,7 @@ bool applyBlueprint(const QString& tsv, ScoringData& data, QString* error)
                                     return c.isDigit() && c.unicode() < 128;
                                 });
             if (!digits)
-                return setError(
-                    error,
+                return badInput(
                     QStringLiteral(
                         "blueprint line %1: item %2 is keyed on %3 but its points \"%4\" are not four digits")
                         .arg(n + 1)
@@ -143,10 +139,10 @@ bool applyBlueprint(const QString& tsv, ScoringData& data, QString* error)
     }
     for (int s = 1; s <= kKeyedScales; ++s) {
         if (static_cast<int>(scales[s].size()) > kMaxListItems)
-            return setError(error, QStringLiteral("blueprint: %1 items are keyed on %2, more than %3")
-                                       .arg(scales[s].size())
-                                       .arg(QLatin1String(kScaleNames[s]))
-                                       .arg(kMaxListItems));
+            return badInput(QStringLiteral("blueprint: %1 items are keyed on %2, more than %3")
+                                .arg(scales[s].size())
+                                .arg(QLatin1String(kScaleNames[s]))
+                                .arg(kMaxListItems));
         std::sort(scales[s].begin(), scales[s].end(),
                   [](const Keyed& a, const Keyed& b) { return a.item < b.item; });
         auto& list = data.itemLists[s];
@@ -170,10 +166,10 @@ bool applyBlueprint(const QString& tsv, ScoringData& data, QString* error)
         for (int j = 0; j < count; ++j)
             list[j + 1] = static_cast<qint16>(items[j]);
     }
-    return true;
+    return Result<void>::success();
 }
 
-std::optional<std::vector<SampleClient>> readNormSample(const QString& text, QString* error)
+Result<std::vector<SampleClient>> readNormSample(const QString& text)
 {
     std::vector<SampleClient> sample;
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -185,11 +181,10 @@ std::optional<std::vector<SampleClient>> readNormSample(const QString& text, QSt
         static const QRegularExpression separators(QStringLiteral("[\\t,; ]+"));
         const QStringList cells = line.split(separators, Qt::SkipEmptyParts);
         if (cells.size() != 7) {
-            setError(error,
-                     QStringLiteral("line %1: expected 7 values (gender, race and five raw scores), found %2")
-                         .arg(n + 1)
-                         .arg(cells.size()));
-            return std::nullopt;
+            return badInput(
+                QStringLiteral("line %1: expected 7 values (gender, race and five raw scores), found %2")
+                    .arg(n + 1)
+                    .arg(cells.size()));
         }
         SampleClient client;
         std::array<int, 7> values{};
@@ -197,9 +192,8 @@ std::optional<std::vector<SampleClient>> readNormSample(const QString& text, QSt
             bool ok = false;
             values[c] = cells[c].toInt(&ok);
             if (!ok || values[c] < -32768 || values[c] > 32767) {
-                setError(error,
-                         QStringLiteral("line %1: \"%2\" is not a whole number").arg(n + 1).arg(cells[c]));
-                return std::nullopt;
+                return badInput(
+                    QStringLiteral("line %1: \"%2\" is not a whole number").arg(n + 1).arg(cells[c]));
             }
         }
         client.gender = values[0];
@@ -209,8 +203,7 @@ std::optional<std::vector<SampleClient>> readNormSample(const QString& text, QSt
         sample.push_back(client);
     }
     if (sample.empty()) {
-        setError(error, QStringLiteral("the sample holds no clients"));
-        return std::nullopt;
+        return badInput(QStringLiteral("the sample holds no clients"));
     }
     return sample;
 }

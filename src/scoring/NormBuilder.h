@@ -22,7 +22,7 @@ namespace veltrana {
 // item earns 0). Lists 5 and 6 receive the Stress Management items of the
 // blueprint's "stress-numerator" and "stress-denominator" roles (the key file
 // carries them for reference; scoring does not use them).
-bool applyBlueprint(const QString& tsv, ScoringData& data, QString* error);
+Result<void> applyBlueprint(const QString& tsv, ScoringData& data);
 
 // One client of a norm sample: the gender and race codes of the client record
 // (0..9) and the raw scores of scales 1..5 after the court-history points and
@@ -37,7 +37,7 @@ struct SampleClient
 // Reads a norm sample: tab- or comma-separated lines "gender race
 // truthfulness alcohol drugs driver_risk stress"; blank lines, lines starting
 // with '#' and a header line starting with "gender" are skipped.
-std::optional<std::vector<SampleClient>> readNormSample(const QString& text, QString* error);
+Result<std::vector<SampleClient>> readNormSample(const QString& text);
 
 // Writes the sample in the same format, with a header line.
 QString writeNormSample(const std::vector<SampleClient>& sample);

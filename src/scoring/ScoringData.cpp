@@ -58,12 +58,16 @@ int parseWholeNumber(QStringView text, bool* ok)
 class DataFileReader
 {
 public:
-    DataFileReader(const QString& text, const QString& fileName, QString* error)
-        : m_text(text), m_fileName(fileName), m_error(error)
-    {
-    }
+    DataFileReader(const QString& text, const QString& fileName) : m_text(text), m_fileName(fileName) {}
 
     bool failed() const { return m_failed; }
+    // Success, or the first error met, naming the file.
+    Result<void> result() const
+    {
+        if (m_failed)
+            return Failure{FileError::Damaged, m_error};
+        return Result<void>::success();
+    }
 
     // One whole line from the current position up to its line end, which is
     // consumed. `what` names the line in the error when the file has ended.
@@ -170,8 +174,8 @@ public:
 
     bool fail(const QString& message)
     {
-        if (!m_failed && m_error)
-            *m_error = m_fileName + QStringLiteral(": ") + message;
+        if (!m_failed)
+            m_error = m_fileName + QStringLiteral(": ") + message;
         m_failed = true;
         return false;
     }
@@ -202,28 +206,22 @@ private:
 
     const QString& m_text;
     QString m_fileName;
-    QString* m_error;
+    QString m_error;
     qsizetype m_pos = 0;
     int m_line = 1;
     int m_valueLine = 1;
     bool m_failed = false;
 };
 
-std::optional<QString> readDataFile(const QString& path, const QString& fileName, QString* error)
+Result<QString> readDataFile(const QString& path, const QString& fileName)
 {
     QByteArray bytes;
     const FileResult read = readCheckedFile(path, bytes, kScoringFileLimit);
-    if (read.error == FileError::NotFound) {
-        if (error)
-            *error = QStringLiteral("%1: the file is missing (looked for %2)")
-                         .arg(fileName, QDir::toNativeSeparators(path));
-        return std::nullopt;
-    }
-    if (!read.ok()) {
-        if (error)
-            *error = read.message;
-        return std::nullopt;
-    }
+    if (read.error == FileError::NotFound)
+        return Failure{FileError::NotFound, QStringLiteral("%1: the file is missing (looked for %2)")
+                                                .arg(fileName, QDir::toNativeSeparators(path))};
+    if (!read.ok())
+        return read.why();
     return win1252::decodeDataFile(bytes);
 }
 
@@ -245,9 +243,9 @@ int leadingNumber(const QString& text)
 
 } // namespace
 
-bool readSignificantItems(const QString& text, const QString& fileName, ScoringData& data, QString* error)
+Result<void> readSignificantItems(const QString& text, const QString& fileName, ScoringData& data)
 {
-    DataFileReader reader(text, fileName, error);
+    DataFileReader reader(text, fileName);
     for (int i = 1; i <= kSignificantItems; ++i)
         reader.readInRange(data.significantItemNumbers[i], 1, 124,
                            [&] { return QStringLiteral("the item number of significant item %1").arg(i); });
@@ -274,12 +272,12 @@ bool readSignificantItems(const QString& text, const QString& fileName, ScoringD
     reader.readValue(heading, [&] { return QStringLiteral("the heading of the drug group"); });
     for (int i = 22; i <= kSignificantItems; ++i)
         readText(i);
-    return !reader.failed();
+    return reader.result();
 }
 
-bool readScoringKey(const QString& text, const QString& fileName, ScoringData& data, QString* error)
+Result<void> readScoringKey(const QString& text, const QString& fileName, ScoringData& data)
 {
-    DataFileReader r(text, fileName, error);
+    DataFileReader r(text, fileName);
     QString heading;
 
     // A. Key strings.
@@ -307,7 +305,7 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
                 r.readInRange(norm.highest, 0, kMaxNormRaw,
                               [&] { return QStringLiteral("the highest raw score of %1").arg(table()); });
                 if (r.failed())
-                    return false;
+                    return r.result();
                 for (int raw = 1; raw <= norm.highest; ++raw)
                     r.readInRange(norm.percentile[raw], 0, 100, [&] {
                         return QStringLiteral("the percentile of raw score %1 of %2").arg(raw).arg(table());
@@ -329,7 +327,7 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
             r.readInRange(stress.count, 0, kStressIntervals,
                           [&] { return QStringLiteral("the interval count of %1").arg(table()); });
             if (r.failed())
-                return false;
+                return r.result();
             for (int i = 1; i <= stress.count; ++i)
                 r.readInRange(stress.percentile[i], 0, 100, [&] {
                     return QStringLiteral("the percentile of interval %1 of %2").arg(i).arg(table());
@@ -342,15 +340,17 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
     for (int i = 1; i <= kStressIntervals; ++i) {
         if (!r.readNumber(data.stressBounds[i],
                           [&] { return QStringLiteral("Stress Management bound %1").arg(i); }))
-            return false;
-        if (i > 1 && data.stressBounds[i] < data.stressBounds[i - 1])
-            return r.fail(QStringLiteral("line %1: Stress Management bound %2 is %3, below bound %4 (%5); "
-                                         "the bounds must ascend")
-                              .arg(r.valueLine())
-                              .arg(i)
-                              .arg(data.stressBounds[i])
-                              .arg(i - 1)
-                              .arg(data.stressBounds[i - 1]));
+            return r.result();
+        if (i > 1 && data.stressBounds[i] < data.stressBounds[i - 1]) {
+            r.fail(QStringLiteral("line %1: Stress Management bound %2 is %3, below bound %4 (%5); "
+                                  "the bounds must ascend")
+                       .arg(r.valueLine())
+                       .arg(i)
+                       .arg(data.stressBounds[i])
+                       .arg(i - 1)
+                       .arg(data.stressBounds[i - 1]));
+            return r.result();
+        }
     }
 
     // E. Item lists.
@@ -360,7 +360,7 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
         r.readInRange(list[0], 0, kMaxListItems,
                       [&] { return QStringLiteral("the item count of list %1").arg(l); });
         if (r.failed())
-            return false;
+            return r.result();
         for (int j = 1; j <= list[0]; ++j)
             r.readInRange(list[j], 1, 124,
                           [&] { return QStringLiteral("item %1 of list %2").arg(j).arg(l); });
@@ -374,26 +374,26 @@ bool readScoringKey(const QString& text, const QString& fileName, ScoringData& d
                 return QStringLiteral("the correction of scale %1 for band %2").arg(s).arg(b);
             });
 
-    return !r.failed();
+    return r.result();
 }
 
-std::optional<ScoringData> loadScoringData(const QString& programFolder, QString* error)
+Result<ScoringData> loadScoringData(const QString& programFolder)
 {
     const QDir folder(programFolder);
     const QString rptName = QString::fromLatin1(kSignificantItemsFileName);
     const QString keyName = QString::fromLatin1(kScoringKeyFileName);
-    const auto rptText = readDataFile(folder.filePath(rptName), rptName, error);
+    const auto rptText = readDataFile(folder.filePath(rptName), rptName);
     if (!rptText)
-        return std::nullopt;
-    const auto keyText = readDataFile(folder.filePath(keyName), keyName, error);
+        return rptText.why();
+    const auto keyText = readDataFile(folder.filePath(keyName), keyName);
     if (!keyText)
-        return std::nullopt;
+        return keyText.why();
 
     ScoringData data;
-    if (!readSignificantItems(*rptText, rptName, data, error))
-        return std::nullopt;
-    if (!readScoringKey(*keyText, keyName, data, error))
-        return std::nullopt;
+    if (const auto read = readSignificantItems(*rptText, rptName, data); !read)
+        return read.why();
+    if (const auto read = readScoringKey(*keyText, keyName, data); !read)
+        return read.why();
     return data;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/Result.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -78,18 +80,17 @@ struct ScoringData
 };
 
 // Reads TAVRPT.TXT, then TAVB.TXT, from `programFolder`, each completely and
-// in the fixed order of its blocks. On failure returns nothing and sets
-// `error` (when given) to a message that names the file, the line and what
-// was wrong: a missing file, a file that ends early, a count beyond its
+// in the fixed order of its blocks. A failure's message names the file, the
+// line and what was wrong: a missing file, a file that ends early, a count beyond its
 // range, an item number outside 1..124, a percentile outside 0..100, Stress
 // Management bounds that descend, a significant-item text that begins with
 // another item's number, a value that is not a 16-bit number, or a file that
 // differs from its sum in the program folder's manifest.
-std::optional<ScoringData> loadScoringData(const QString& programFolder, QString* error);
+Result<ScoringData> loadScoringData(const QString& programFolder);
 
 // The same readers over file contents already in memory (used by tests and
 // by tools that build a key file); `fileName` only names the file in errors.
-bool readSignificantItems(const QString& text, const QString& fileName, ScoringData& data, QString* error);
-bool readScoringKey(const QString& text, const QString& fileName, ScoringData& data, QString* error);
+Result<void> readSignificantItems(const QString& text, const QString& fileName, ScoringData& data);
+Result<void> readScoringKey(const QString& text, const QString& fileName, ScoringData& data);
 
 } // namespace veltrana

@@ -27,22 +27,20 @@ bool isHexSum(const QByteArray& sum)
 }
 
 // The manifest beside `filePath`: nothing when there is none; a failure
-// result when it cannot be read or is damaged.
-FileResult loadManifestBeside(const QString& filePath, std::optional<QList<ManifestEntry>>& entries)
+// when it cannot be read or is damaged.
+Result<std::optional<QList<ManifestEntry>>> loadManifestBeside(const QString& filePath)
 {
-    entries.reset();
     const QString manifestPath = manifestPathBeside(filePath);
     QByteArray text;
     FileResult read = readWholeFile(manifestPath, text);
     if (read.error == FileError::NotFound)
-        return FileResult::success();
+        return std::optional<QList<ManifestEntry>>();
     if (!read.ok())
-        return read;
-    QString error;
-    entries = parseManifest(text, manifestPath, &error);
+        return read.why();
+    Result<QList<ManifestEntry>> entries = parseManifest(text, manifestPath);
     if (!entries)
-        return FileResult::failure(FileError::Damaged, error);
-    return FileResult::success();
+        return entries.why();
+    return std::optional<QList<ManifestEntry>>(std::move(*entries));
 }
 
 } // namespace
@@ -65,8 +63,7 @@ QByteArray sha256Hex(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-std::optional<QList<ManifestEntry>> parseManifest(const QByteArray& text, const QString& manifestPath,
-                                                  QString* error)
+Result<QList<ManifestEntry>> parseManifest(const QByteArray& text, const QString& manifestPath)
 {
     QList<ManifestEntry> entries;
     const QList<QByteArray> lines = text.split('\n');
@@ -81,14 +78,12 @@ std::optional<QList<ManifestEntry>> parseManifest(const QByteArray& text, const 
         const QByteArray rest = line.mid(64);
         const bool separated = rest.startsWith("  ") || rest.startsWith(" *");
         const QString name = separated ? QString::fromUtf8(rest.mid(2)) : QString();
-        if (!isHexSum(sum) || !separated || name.isEmpty() || name.contains(QLatin1Char('/'))) {
-            if (error)
-                *error = QStringLiteral("%1: line %2 is not a SHA-256 sum followed by a file name; the "
-                                        "manifest is damaged (reinstall the program).")
-                             .arg(QDir::toNativeSeparators(manifestPath))
-                             .arg(i + 1);
-            return std::nullopt;
-        }
+        if (!isHexSum(sum) || !separated || name.isEmpty() || name.contains(QLatin1Char('/')))
+            return Failure{FileError::Damaged,
+                           QStringLiteral("%1: line %2 is not a SHA-256 sum followed by a file name; the "
+                                          "manifest is damaged (reinstall the program).")
+                               .arg(QDir::toNativeSeparators(manifestPath))
+                               .arg(i + 1)};
         entries.append({sum.toLower(), name});
     }
     return entries;
@@ -104,14 +99,13 @@ QByteArray formatManifest(const QList<ManifestEntry>& entries)
 
 FileResult checkAgainstManifest(const QString& filePath, const QByteArray& bytes)
 {
-    std::optional<QList<ManifestEntry>> entries;
-    FileResult loaded = loadManifestBeside(filePath, entries);
+    const auto loaded = loadManifestBeside(filePath);
     if (!loaded.ok())
-        return loaded;
-    if (!entries)
+        return loaded.why();
+    if (!*loaded)
         return FileResult::success();
     const QString name = QFileInfo(filePath).fileName();
-    for (const ManifestEntry& entry : *entries) {
+    for (const ManifestEntry& entry : **loaded) {
         if (entry.fileName != name)
             continue;
         if (entry.sum == sha256Hex(bytes))
@@ -135,18 +129,14 @@ FileResult readCheckedFile(const QString& filePath, QByteArray& bytes, qint64 ma
     return checked;
 }
 
-std::optional<FileContents> updatedManifestFor(const QString& filePath, const QByteArray& bytes,
-                                               QString* error)
+Result<std::optional<FileContents>> updatedManifestFor(const QString& filePath, const QByteArray& bytes)
 {
-    std::optional<QList<ManifestEntry>> entries;
-    FileResult loaded = loadManifestBeside(filePath, entries);
-    if (!loaded.ok()) {
-        if (error)
-            *error = loaded.message;
-        return std::nullopt;
-    }
+    auto loaded = loadManifestBeside(filePath);
+    if (!loaded.ok())
+        return loaded.why();
+    std::optional<QList<ManifestEntry>>& entries = *loaded;
     if (!entries)
-        return std::nullopt;
+        return std::optional<FileContents>();
     const QString name = QFileInfo(filePath).fileName();
     bool listed = false;
     for (ManifestEntry& entry : *entries) {
@@ -156,8 +146,8 @@ std::optional<FileContents> updatedManifestFor(const QString& filePath, const QB
         }
     }
     if (!listed)
-        return std::nullopt;
-    return FileContents{manifestPathBeside(filePath), formatManifest(*entries)};
+        return std::optional<FileContents>();
+    return std::optional<FileContents>(FileContents{manifestPathBeside(filePath), formatManifest(*entries)});
 }
 
 } // namespace veltrana

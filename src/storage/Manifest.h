@@ -28,9 +28,8 @@ struct ManifestEntry
 };
 
 // Parses manifest text. A line that is not a sum and a file name is damage:
-// nothing is returned and `error` names the file `manifestPath` and the line.
-std::optional<QList<ManifestEntry>> parseManifest(const QByteArray& text, const QString& manifestPath,
-                                                  QString* error);
+// the error names the file `manifestPath` and the line.
+Result<QList<ManifestEntry>> parseManifest(const QByteArray& text, const QString& manifestPath);
 
 // The manifest text of `entries`.
 QByteArray formatManifest(const QList<ManifestEntry>& entries);
@@ -52,8 +51,7 @@ FileResult readCheckedFile(const QString& filePath, QByteArray& bytes, qint64 ma
 // For a file about to be rewritten with `bytes` (a re-normed key file): the
 // manifest beside it with that file's sum replaced. Nothing (and no error)
 // when the folder has no manifest or the manifest does not list the file;
-// nothing with `error` set when the manifest is damaged or unreadable.
-std::optional<FileContents> updatedManifestFor(const QString& filePath, const QByteArray& bytes,
-                                               QString* error);
+// an error when the manifest is damaged or unreadable.
+Result<std::optional<FileContents>> updatedManifestFor(const QString& filePath, const QByteArray& bytes);
 
 } // namespace veltrana

@@ -80,8 +80,8 @@ bool seedProgramFolder(const QString& installedFolder, const QString& userFolder
     const QString userManifest = folderFile(userFolder, manifest);
     QByteArray text;
     if (!QFileInfo::exists(userManifest) && readWholeFile(installedManifest, text).ok()) {
-        const std::optional<QList<ManifestEntry>> entries = parseManifest(text, installedManifest, nullptr);
-        bool matches = entries.has_value();
+        const Result<QList<ManifestEntry>> entries = parseManifest(text, installedManifest);
+        bool matches = entries.ok();
         for (const ManifestEntry& entry : entries ? *entries : QList<ManifestEntry>()) {
             QByteArray bytes;
             if (!readWholeFile(folderFile(userFolder, entry.fileName), bytes).ok() ||

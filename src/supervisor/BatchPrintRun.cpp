@@ -22,20 +22,14 @@ QString BatchPrintRun::tempPath(const QString& programDir, int number)
     return QDir(programDir).filePath(QStringLiteral("temp%1").arg(number));
 }
 
-bool BatchPrintRun::copyOver(const QString& from, const QString& to, QString* error) const
+Result<void> BatchPrintRun::copyOver(const QString& from, const QString& to) const
 {
-    if (!QFile::exists(from)) {
-        *error = QStringLiteral("The file %1 does not exist.").arg(QDir::toNativeSeparators(from));
-        return false;
-    }
+    if (!QFile::exists(from))
+        return Failure{FileError::NotFound,
+                       QStringLiteral("The file %1 does not exist.").arg(QDir::toNativeSeparators(from))};
     // The old copy stays until the new one is complete: a full disk never
     // leaves a cut or missing report behind.
-    const FileResult copied = copyFileAtomically(from, to);
-    if (!copied.ok()) {
-        *error = copied.message;
-        return false;
-    }
-    return true;
+    return copyFileAtomically(from, to);
 }
 
 BatchPrintRun::Outcome BatchPrintRun::run()
@@ -50,11 +44,13 @@ BatchPrintRun::Outcome BatchPrintRun::run()
             outcome.status = Status::Cancelled;
             return outcome;
         }
-        QString error;
-        if (!m_prepare(client.slot, &error) || !copyOver(report, tempPath(m_programDir, k + 1), &error)) {
+        Result<void> done = m_prepare(client.slot);
+        if (done)
+            done = copyOver(report, tempPath(m_programDir, k + 1));
+        if (!done) {
             outcome.status = Status::Failed;
             outcome.error =
-                QStringLiteral("The report of %1 could not be prepared.\n%2").arg(client.label, error);
+                QStringLiteral("The report of %1 could not be prepared.\n%2").arg(client.label, done.message);
             return outcome;
         }
     }
@@ -65,11 +61,13 @@ BatchPrintRun::Outcome BatchPrintRun::run()
             outcome.status = Status::Cancelled;
             return outcome;
         }
-        QString error;
-        if (!copyOver(tempPath(m_programDir, k + 1), report, &error) || !m_print(report, client, &error)) {
+        Result<void> done = copyOver(tempPath(m_programDir, k + 1), report);
+        if (done)
+            done = m_print(report, client);
+        if (!done) {
             outcome.status = Status::Failed;
             outcome.error =
-                QStringLiteral("The report of %1 could not be printed.\n%2").arg(client.label, error);
+                QStringLiteral("The report of %1 could not be printed.\n%2").arg(client.label, done.message);
             return outcome;
         }
         outcome.printed << client;

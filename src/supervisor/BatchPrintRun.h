@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/Result.h"
+
 #include <QList>
 #include <QString>
 
@@ -30,9 +32,9 @@ public:
     };
 
     // Makes `slot` the current client and computes its report (REPORT.PRN).
-    using PrepareFn = std::function<bool(int slot, QString* error)>;
+    using PrepareFn = std::function<Result<void>(int slot)>;
     // Prints the text report at `reportPath` for `client`.
-    using PrintFn = std::function<bool(const QString& reportPath, const Client& client, QString* error)>;
+    using PrintFn = std::function<Result<void>(const QString& reportPath, const Client& client)>;
     // Told before each client of each stage (index from 0); returns false when
     // the user asked to stop.
     using ProgressFn = std::function<bool(Stage stage, int index, int total, const Client& client)>;
@@ -64,7 +66,7 @@ public:
     static QString summary(const Outcome& outcome);
 
 private:
-    bool copyOver(const QString& from, const QString& to, QString* error) const;
+    Result<void> copyOver(const QString& from, const QString& to) const;
 
     QString m_programDir;
     QList<Client> m_clients;

@@ -37,13 +37,14 @@ BatchPrintRun::Outcome printClientReports(QWidget* parent, AppState& state, cons
         return outcome;
 
     // Say there is no printer before any report is computed.
-    QString error;
-    if (qEnvironmentVariableIsEmpty(TextReportOutput::kPdfDirVariable) &&
-        !TextReportOutput::open(QString(), QString(), &error)) {
-        outcome.status = BatchPrintRun::Status::Failed;
-        outcome.error = error;
-        messages().stop(parent, kTitle, error);
-        return outcome;
+    if (qEnvironmentVariableIsEmpty(TextReportOutput::kPdfDirVariable)) {
+        const auto printer = TextReportOutput::open(QString(), QString());
+        if (!printer) {
+            outcome.status = BatchPrintRun::Status::Failed;
+            outcome.error = printer.message;
+            messages().stop(parent, kTitle, printer.message);
+            return outcome;
+        }
     }
 
     QList<BatchPrintRun::Client> clients;
@@ -61,19 +62,21 @@ BatchPrintRun::Outcome printClientReports(QWidget* parent, AppState& state, cons
     progress.setWindowModality(Qt::WindowModal);
     progress.setValue(0);
 
-    auto prepare = [&state](int slot, QString* failure) {
+    auto prepare = [&state](int slot) -> Result<void> {
         state.clients().setCurrentClient(slot);
-        const report::ReportOutcome report =
+        const Result<report::WrittenReport> report =
             report::scoreAndReport(state.programFolder(), state.clients(), slot, state.agencies());
-        if (!report.ok)
-            *failure = report.error;
-        return report.ok;
+        if (!report)
+            return report.why();
+        return Result<void>::success();
     };
-    auto print = [](const QString& reportPath, const BatchPrintRun::Client& client, QString* failure) {
+    auto print = [](const QString& reportPath, const BatchPrintRun::Client& client) -> Result<void> {
         const QString job = QStringLiteral("Veltrana report %1").arg(client.label);
-        std::unique_ptr<QPrinter> printer =
-            TextReportOutput::open(job, QStringLiteral("report-%1").arg(client.label), failure);
-        return printer && TextReportPrinter::printFile(reportPath, *printer, failure);
+        const Result<std::unique_ptr<QPrinter>> printer =
+            TextReportOutput::open(job, QStringLiteral("report-%1").arg(client.label));
+        if (!printer)
+            return printer.why();
+        return TextReportPrinter::printFile(reportPath, **printer);
     };
     auto report = [&progress](BatchPrintRun::Stage stage, int index, int total,
                               const BatchPrintRun::Client& client) {

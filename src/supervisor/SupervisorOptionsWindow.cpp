@@ -272,7 +272,7 @@ void SupervisorOptionsWindow::execute()
         if (refuseWhenEmpty(QStringLiteral("Print Report")))
             break;
         // Without the code nothing happens and the window stays.
-        if (!askSecretCode(this, m_state.settings()))
+        if (!askSecretCode(this, m_state))
             return;
         runReportOption();
         break;
@@ -291,7 +291,7 @@ void SupervisorOptionsWindow::execute()
         break;
     case kRecords:
         // The trail, the backup and the scores all hold client data.
-        if (!askSecretCode(this, m_state.secretCodeHash()))
+        if (!askSecretCode(this, m_state, m_state.secretCodeHash()))
             return;
         runRecordsOption();
         break;
@@ -308,11 +308,11 @@ void SupervisorOptionsWindow::runReportOption()
         ClientTable& table = m_state.clients();
         const int current = table.currentClient();
         showHourglass();
-        const report::ReportOutcome report =
+        const Result<report::WrittenReport> report =
             report::scoreAndReport(m_state.programFolder(), table, current, m_state.agencies());
         showNormalPointer();
-        if (!report.ok) {
-            messages().stop(this, QStringLiteral("Print Report"), report.error);
+        if (!report) {
+            messages().stop(this, QStringLiteral("Print Report"), report.message);
             return;
         }
         const ClientRecord& record = table.slot(current);
@@ -428,15 +428,14 @@ void SupervisorOptionsWindow::exportScoresToFile()
     report::ScoreExportOptions options;
     options.excelBom = true;
     showHourglass();
-    QString error;
-    const std::optional<QByteArray> bytes =
-        report::exportScores(m_state.programFolder(), m_state.clients(), m_state.agencies(), options, &error);
+    const Result<QByteArray> bytes =
+        report::exportScores(m_state.programFolder(), m_state.clients(), m_state.agencies(), options);
     FileResult written;
     if (bytes)
         written = writeFileAtomically(path, *bytes);
     showNormalPointer();
     if (!bytes || !written.ok()) {
-        messages().stop(this, title, bytes ? written.message : error);
+        messages().stop(this, title, bytes ? written.message : bytes.message);
         return;
     }
     QList<int> clients;

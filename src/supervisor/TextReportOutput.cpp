@@ -14,16 +14,14 @@ QString TextReportOutput::noPrinterMessage()
                           "Set up a printer as the default printer and try again.");
 }
 
-std::unique_ptr<QPrinter> TextReportOutput::open(const QString& jobName, const QString& fileStem,
-                                                 QString* error)
+Result<std::unique_ptr<QPrinter>> TextReportOutput::open(const QString& jobName, const QString& fileStem)
 {
     const QString pdfDir = qEnvironmentVariable(kPdfDirVariable);
     if (!pdfDir.isEmpty()) {
-        if (!QDir().mkpath(pdfDir)) {
-            if (error)
-                *error = QStringLiteral("The folder %1 for printed reports cannot be created.").arg(pdfDir);
-            return nullptr;
-        }
+        if (!QDir().mkpath(pdfDir))
+            return Failure{
+                FileError::WriteProtected,
+                QStringLiteral("The folder %1 for printed reports cannot be created.").arg(pdfDir)};
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         QString stem = fileStem;
@@ -34,11 +32,8 @@ std::unique_ptr<QPrinter> TextReportOutput::open(const QString& jobName, const Q
     }
 
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        if (error)
-            *error = noPrinterMessage();
-        return nullptr;
-    }
+    if (info.isNull())
+        return Failure{FileError::NotFound, noPrinterMessage()};
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::NativeFormat);
     printer->setDocName(jobName);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/Result.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,10 +20,10 @@ class TextReportOutput
 public:
     static constexpr const char* kPdfDirVariable = "VELTRANA_PRINT_PDF_DIR";
 
-    // A printer for one job, or nothing with `error` set (no default printer).
+    // A printer for one job, or why there is none (no default printer).
     // `jobName` names the job in the print queue; `fileStem` names the PDF
     // file when printing to a folder.
-    static std::unique_ptr<QPrinter> open(const QString& jobName, const QString& fileStem, QString* error);
+    static Result<std::unique_ptr<QPrinter>> open(const QString& jobName, const QString& fileStem);
 
     // The text shown when the computer has no default printer.
     static QString noPrinterMessage();

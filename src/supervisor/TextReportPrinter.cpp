@@ -17,12 +17,6 @@ namespace veltrana {
 
 namespace {
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
 QString printerLabel(const QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -59,14 +53,13 @@ QFont TextReportPrinter::reportFont()
     return font;
 }
 
-std::optional<QString> TextReportPrinter::readReport(const QString& path, QString* error)
+Result<QString> TextReportPrinter::readReport(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error,
-                 QStringLiteral("The report file %1 cannot be read: %2.").arg(path, file.errorString()));
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{
+            file.exists() ? FileError::Other : FileError::NotFound,
+            QStringLiteral("The report file %1 cannot be read: %2.").arg(path, file.errorString())};
     QString text = win1252::decodeDataFile(file.readAll());
     if (!text.isEmpty()) {
         const bool pair =
@@ -101,16 +94,15 @@ QList<QStringList> TextReportPrinter::layoutPages(const QString& text, int lines
     return pages;
 }
 
-bool TextReportPrinter::print(const QString& text, QPrinter& printer, QString* error)
+Result<void> TextReportPrinter::print(const QString& text, QPrinter& printer)
 {
     printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(0.3, 0.5, 0.3, 0.5), QPageLayout::Inch);
 
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        setError(error, QStringLiteral("The %1 could not start the print job.").arg(printerLabel(printer)));
-        return false;
-    }
+    if (!painter.begin(&printer))
+        return Failure{FileError::Other,
+                       QStringLiteral("The %1 could not start the print job.").arg(printerLabel(printer))};
     const QFont font = reportFont();
     painter.setFont(font);
     const QFontMetricsF metrics(painter.font(), painter.device());
@@ -124,10 +116,9 @@ bool TextReportPrinter::print(const QString& text, QPrinter& printer, QString* e
     for (qsizetype p = 0; p < pages.size(); ++p) {
         if (p > 0 && !printer.newPage()) {
             painter.end();
-            setError(error, QStringLiteral("The %1 failed while starting page %2.")
-                                .arg(printerLabel(printer))
-                                .arg(p + 1));
-            return false;
+            return Failure{FileError::Other, QStringLiteral("The %1 failed while starting page %2.")
+                                                 .arg(printerLabel(printer))
+                                                 .arg(p + 1)};
         }
         double y = metrics.ascent();
         for (const QString& line : pages[p]) {
@@ -136,20 +127,18 @@ bool TextReportPrinter::print(const QString& text, QPrinter& printer, QString* e
         }
     }
     painter.end();
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
-        setError(error,
-                 QStringLiteral("The %1 reported an error while printing.").arg(printerLabel(printer)));
-        return false;
-    }
-    return true;
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return Failure{FileError::Other,
+                       QStringLiteral("The %1 reported an error while printing.").arg(printerLabel(printer))};
+    return Result<void>::success();
 }
 
-bool TextReportPrinter::printFile(const QString& path, QPrinter& printer, QString* error)
+Result<void> TextReportPrinter::printFile(const QString& path, QPrinter& printer)
 {
-    const std::optional<QString> text = readReport(path, error);
+    const Result<QString> text = readReport(path);
     if (!text)
-        return false;
-    return print(*text, printer, error);
+        return text.why();
+    return print(*text, printer);
 }
 
 } // namespace veltrana

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/Result.h"
+
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -29,9 +31,9 @@ public:
     static QFont reportFont();
 
     // The text that gets printed: the whole file less its last character
-    // (normally its final line break or end-of-file mark). Nothing when the
-    // file cannot be read; `error` then says why.
-    static std::optional<QString> readReport(const QString& path, QString* error = nullptr);
+    // (normally its final line break or end-of-file mark), or why the file
+    // cannot be read.
+    static Result<QString> readReport(const QString& path);
 
     // The parts between form feeds, in order; each starts a new page.
     static QStringList splitAtFormFeeds(const QString& text);
@@ -41,12 +43,12 @@ public:
     // of a part ends its last line rather than adding an empty one.
     static QList<QStringList> layoutPages(const QString& text, int linesPerPage, int columns);
 
-    // Prints `text` on a printer that is set up but not yet started; false
-    // with a message when the printer refuses the job or fails during it.
-    static bool print(const QString& text, QPrinter& printer, QString* error = nullptr);
+    // Prints `text` on a printer that is set up but not yet started; a
+    // failure when the printer refuses the job or fails during it.
+    static Result<void> print(const QString& text, QPrinter& printer);
 
     // readReport followed by print.
-    static bool printFile(const QString& path, QPrinter& printer, QString* error = nullptr);
+    static Result<void> printFile(const QString& path, QPrinter& printer);
 };
 
 } // namespace veltrana

@@ -72,7 +72,8 @@ private:
     CountyList m_counties;
 };
 
-// The state of the running program.
+// The state of the running program. Only the program's start-up (AppMain)
+// and the tests reach it here; every screen receives it as a parameter.
 AppState& appState();
 
 } // namespace veltrana

@@ -17,8 +17,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("Secret Code");
 
-// The prompt loop shared by both checks; `verdict` judges each entry.
-bool askUntilCorrect(QWidget* parent, const std::function<SecretCodeVerdict(const QString&)>& verdict)
+// The prompt loop shared by both checks; `verdict` judges each entry. A wrong
+// entry is noted in the audit trail of `dataFolder`, when there is one.
+bool askUntilCorrect(QWidget* parent, const QString& dataFolder,
+                     const std::function<SecretCodeVerdict(const QString&)>& verdict)
 {
     for (;;) {
         InputBoxWindow box(parent);
@@ -37,8 +39,8 @@ bool askUntilCorrect(QWidget* parent, const std::function<SecretCodeVerdict(cons
         case SecretCodeVerdict::Wrong:
             break;
         }
-        if (!appState().dataFolder().isEmpty())
-            auditReadEvent(parent, appState().dataFolder(), AuditEvent::SecretCodeFailed, {});
+        if (!dataFolder.isEmpty())
+            auditReadEvent(parent, dataFolder, AuditEvent::SecretCodeFailed, {});
         messages().stop(parent, kTitle, QStringLiteral("Incorrect Secret Code.  Please try again."));
     }
 }
@@ -64,34 +66,32 @@ QString askCodeOnce(QWidget* parent, const QString& help)
 
 } // namespace
 
-bool askSecretCode(QWidget* parent, Settings& settings)
+bool askSecretCode(QWidget* parent, AppState& state)
 {
+    Settings& settings = state.settings();
     if (!hasUsableSecretCode(settings)) {
         tellNoCode(parent);
         return false;
     }
-    return askUntilCorrect(
-        parent, [&settings](const QString& entered) { return verifySecretCode(settings, entered); });
+    return askUntilCorrect(parent, state.dataFolder(), [&settings](const QString& entered) {
+        return verifySecretCode(settings, entered);
+    });
 }
 
-bool askSecretCode(QWidget* parent, const QString& storedHash)
+bool askSecretCode(QWidget* parent, AppState& state, const QString& storedHash)
 {
     if (!isSecretCodeHash(storedHash)) {
         tellNoCode(parent);
         return false;
     }
-    return askUntilCorrect(parent, [&storedHash](const QString& entered) {
+    return askUntilCorrect(parent, state.dataFolder(), [&storedHash](const QString& entered) {
         return secretCodeMatches(entered, storedHash) ? SecretCodeVerdict::Correct : SecretCodeVerdict::Wrong;
     });
 }
 
-bool askSecretCode(QWidget* parent)
+bool askNewSecretCode(QWidget* parent, AppState& state, const QString& reason)
 {
-    return askSecretCode(parent, appState().settings());
-}
-
-bool askNewSecretCode(QWidget* parent, Settings& settings, const QString& reason)
-{
+    Settings& settings = state.settings();
     for (;;) {
         const QString first = askCodeOnce(
             parent,
@@ -120,28 +120,28 @@ bool askNewSecretCode(QWidget* parent, Settings& settings, const QString& reason
                             QStringLiteral("The secret code could not be stored.\n\n") + stored.message);
             return false;
         }
-        if (!appState().dataFolder().isEmpty())
-            auditReadEvent(parent, appState().dataFolder(), AuditEvent::SecretCodeChanged, {});
+        if (!state.dataFolder().isEmpty())
+            auditReadEvent(parent, state.dataFolder(), AuditEvent::SecretCodeChanged, {});
         messages().information(parent, QStringLiteral("Set Secret Code"),
                                QStringLiteral("The secret code is set."));
         return true;
     }
 }
 
-bool ensureSecretCodeAtStartup(QWidget* parent, Settings& settings)
+bool ensureSecretCodeAtStartup(QWidget* parent, AppState& state)
 {
-    if (hasUsableSecretCode(settings))
+    if (hasUsableSecretCode(state.settings()))
         return true;
-    return askNewSecretCode(parent, settings,
+    return askNewSecretCode(parent, state,
                             QStringLiteral("No secret code is set for this program; staff need one to take "
                                            "over after a client's test."));
 }
 
-bool secretCodeReadyForTest(QWidget* parent, Settings& settings)
+bool secretCodeReadyForTest(QWidget* parent, AppState& state)
 {
-    if (hasUsableSecretCode(settings))
+    if (hasUsableSecretCode(state.settings()))
         return true;
-    if (askNewSecretCode(parent, settings,
+    if (askNewSecretCode(parent, state,
                          QStringLiteral("An on-screen test needs a secret code to hand the computer back to "
                                         "staff, and none is set.")))
         return true;

@@ -57,7 +57,7 @@ TEST(CliItems, PrintsTheStatementsInTheirLanguage)
     const auto dir = programDirWithItems();
     ItemBank bank(ItemBank::pathInProgramDir(dir->path()));
     const auto spanish = bank.rows(QStringLiteral("Spanish"));
-    ASSERT_TRUE(spanish) << bank.errorString().toStdString();
+    ASSERT_TRUE(spanish) << spanish.message.toStdString();
     const CliRun run = runCli({QStringLiteral("items"), QStringLiteral("--program-dir"), dir->path(),
                                QStringLiteral("--language"), QStringLiteral("Spanish")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();

@@ -6,6 +6,7 @@
 
 #include "storage/Win1252.h"
 
+#include "ResultAssertions.h"
 #include "TestSupport.h"
 
 #include <QProcess>
@@ -81,12 +82,10 @@ TEST(CliNorms, PublisherSampleWithAnExistingKeyFile)
     EXPECT_TRUE(run.out.contains(QStringLiteral("400 clients")));
 
     ScoringData before, after;
-    QString error;
-    ASSERT_TRUE(
-        readScoringKey(win1252::decodeDataFile(test::readAll(base)), QStringLiteral("base"), before, &error));
-    ASSERT_TRUE(
-        readScoringKey(win1252::decodeDataFile(test::readAll(out)), QStringLiteral("out"), after, &error))
-        << error.toStdString();
+    ASSERT_TRUE(test::succeeded(
+        readScoringKey(win1252::decodeDataFile(test::readAll(base)), QStringLiteral("base"), before)));
+    ASSERT_TRUE(test::succeeded(
+        readScoringKey(win1252::decodeDataFile(test::readAll(out)), QStringLiteral("out"), after)));
     // The key, bounds and corrections come from the base file; the norms are new.
     EXPECT_EQ(after.keyStrings, before.keyStrings);
     EXPECT_EQ(after.itemLists, before.itemLists);

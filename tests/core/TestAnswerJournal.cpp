@@ -193,16 +193,16 @@ TEST(AnswerJournal, ATruncatedJournalFileIsDamagedAndCanBePutAside)
     JournalEntry entry;
     EXPECT_EQ(AnswerJournal::read(dir->path(), entry).error, FileError::Damaged);
 
-    QString aside1;
-    ASSERT_TRUE(AnswerJournal::putAside(dir->path(), &aside1).ok());
+    const Result<QString> aside1 = AnswerJournal::putAside(dir->path());
+    ASSERT_TRUE(aside1.ok());
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_EQ(readAll(aside1), good.left(good.size() / 2));
+    EXPECT_EQ(readAll(*aside1), good.left(good.size() / 2));
     // A second damaged journal gets a name of its own.
     ASSERT_TRUE(writeAll(path, "x"));
-    QString aside2;
-    ASSERT_TRUE(AnswerJournal::putAside(dir->path(), &aside2).ok());
-    EXPECT_NE(aside1, aside2);
-    EXPECT_EQ(readAll(aside2), QByteArray("x"));
+    const Result<QString> aside2 = AnswerJournal::putAside(dir->path());
+    ASSERT_TRUE(aside2.ok());
+    EXPECT_NE(*aside1, *aside2);
+    EXPECT_EQ(readAll(*aside2), QByteArray("x"));
     EXPECT_EQ(AnswerJournal::read(dir->path(), entry).error, FileError::NotFound);
 }
 

@@ -110,10 +110,8 @@ TEST(DemoFolder, ShowsTheRangeOfTheReport)
         const QString name =
             client.trimmed(Field::FirstName) + QLatin1Char(' ') + client.trimmed(Field::LastName);
         SCOPED_TRACE(name.toStdString());
-        QString error;
-        const auto report =
-            report::buildReport(program->path(), client, QStringLiteral("Demo agency"), &error);
-        ASSERT_TRUE(report) << error.toStdString();
+        const auto report = report::buildReport(program->path(), client, QStringLiteral("Demo agency"));
+        ASSERT_TRUE(report) << report.message.toStdString();
         const ScoreResult& score = report->score;
         const int truth = score.percentile[kScaleTruthfulness];
         levels.insert(score.sudLevel);

@@ -147,14 +147,15 @@ TEST(Instructions, LanguageIsChosenByItsCapitals)
         EXPECT_EQ(instructionTexts(QString::fromUtf8(language)), isSpanish ? spanish : english) << language;
 }
 
-TEST(Instructions, SetInstructionLanguageRebuildsTheTextsForTheRun)
+TEST(Instructions, RunInstructionsHoldTheTextsOfTheRunsLanguage)
 {
-    setInstructionLanguage(QStringLiteral("Spanish"));
-    EXPECT_TRUE(instructionText(0).startsWith(QStringLiteral("Instrucciones\r\n")));
-    setInstructionLanguage(QStringLiteral("English"));
+    EXPECT_TRUE(
+        RunInstructions(QStringLiteral("Spanish")).text(0).startsWith(QStringLiteral("Instrucciones\r\n")));
+    const RunInstructions run(QStringLiteral("English"));
     const auto english = instructionTexts(QStringLiteral("English"));
     for (int n = 0; n < kInstructionCount; ++n)
-        EXPECT_EQ(instructionText(n), english[n]) << n;
-    EXPECT_TRUE(instructionText(4).isEmpty());
-    EXPECT_TRUE(instructionText(-1).isEmpty());
+        EXPECT_EQ(run.text(n), english[n]) << n;
+    EXPECT_TRUE(run.text(4).isEmpty());
+    EXPECT_TRUE(run.text(-1).isEmpty());
+    EXPECT_TRUE(RunInstructions().text(0).isEmpty());
 }

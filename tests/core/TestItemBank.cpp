@@ -248,7 +248,7 @@ TEST_F(ItemBankReader, ListsOnlyTheExactLanguageNamesInDatabaseOrder)
                          {QStringLiteral("SPANISH "), {}}});
     ItemBank bank(path);
     const auto languages = bank.languages();
-    ASSERT_TRUE(languages) << bank.errorString().toStdString();
+    ASSERT_TRUE(languages) << languages.message.toStdString();
     EXPECT_EQ(*languages, (QStringList{QStringLiteral("Spanish"), QStringLiteral("English")}));
 }
 
@@ -265,7 +265,7 @@ TEST_F(ItemBankReader, ReadsRowsInTableOrderWithNullAndEmptyFieldsKept)
 
     ItemBank bank(path);
     const auto read = bank.rows(QStringLiteral("English"));
-    ASSERT_TRUE(read) << bank.errorString().toStdString();
+    ASSERT_TRUE(read) << read.message.toStdString();
     ASSERT_EQ(read->size(), 124u);
     for (int i = 0; i < 124; ++i) {
         EXPECT_EQ((*read)[i].id, i + 1);
@@ -303,16 +303,18 @@ TEST_F(ItemBankReader, OtherTableNamesNeverReachTheDatabase)
                              "sqlite_master"};
     for (const char* name : refused) {
         ItemBank bank(path);
-        EXPECT_FALSE(bank.rows(QString::fromUtf8(name))) << name;
-        EXPECT_TRUE(bank.errorString().contains(QStringLiteral("is not a test language"))) << name;
+        const auto rows = bank.rows(QString::fromUtf8(name));
+        EXPECT_FALSE(rows) << name;
+        EXPECT_TRUE(rows.message.contains(QStringLiteral("is not a test language"))) << name;
     }
 
     ItemBank bank(path);
-    EXPECT_FALSE(bank.rows(QStringLiteral("English")));
-    EXPECT_TRUE(bank.errorString().contains(QStringLiteral("has no table \"English\"")))
-        << bank.errorString().toStdString();
-    EXPECT_TRUE(bank.errorString().contains(QStringLiteral("languages present: none")))
-        << bank.errorString().toStdString();
+    const auto rows = bank.rows(QStringLiteral("English"));
+    EXPECT_FALSE(rows);
+    EXPECT_TRUE(rows.message.contains(QStringLiteral("has no table \"English\"")))
+        << rows.message.toStdString();
+    EXPECT_TRUE(rows.message.contains(QStringLiteral("languages present: none")))
+        << rows.message.toStdString();
     const auto languages = bank.languages();
     ASSERT_TRUE(languages);
     EXPECT_TRUE(languages->isEmpty());
@@ -396,9 +398,10 @@ TEST_F(ItemBankReader, DamagedDatabasesGiveAClearError)
         const QString path = pathOf(QStringLiteral("%1.db").arg(QString::fromUtf8(c.name).replace(' ', '-')));
         c.make(path);
         ItemBank bank(path);
-        EXPECT_FALSE(bank.rows(QStringLiteral("English"))) << c.name;
-        EXPECT_TRUE(bank.errorString().contains(QString::fromUtf8(c.message)))
-            << c.name << ": " << bank.errorString().toStdString();
+        const auto rows = bank.rows(QStringLiteral("English"));
+        EXPECT_FALSE(rows) << c.name;
+        EXPECT_TRUE(rows.message.contains(QString::fromUtf8(c.message)))
+            << c.name << ": " << rows.message.toStdString();
         EXPECT_FALSE(bank.gridItemTypes()) << c.name;
     }
 }

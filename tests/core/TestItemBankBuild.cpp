@@ -150,10 +150,10 @@ TEST_F(ItemBankBuild, WritesFieldsSoundNamesAndSpeechList)
 
     ItemBank bank(databasePath());
     const auto languages = bank.languages();
-    ASSERT_TRUE(languages) << bank.errorString().toStdString();
+    ASSERT_TRUE(languages) << languages.message.toStdString();
     EXPECT_EQ(*languages, (QStringList{QStringLiteral("English"), QStringLiteral("Spanish")}));
     const auto rows = bank.rows(QStringLiteral("English"));
-    ASSERT_TRUE(rows) << bank.errorString().toStdString();
+    ASSERT_TRUE(rows) << rows.message.toStdString();
 
     const ItemRow& first = (*rows)[0];
     EXPECT_EQ(first.questionAudio, QStringLiteral("Q1"));

@@ -65,11 +65,11 @@ protected:
         ItemBank bank(ItemBank::pathInProgramDir(kProgramDir));
         for (const char* language : {"English", "Spanish"}) {
             auto rows = bank.rows(QString::fromLatin1(language));
-            ASSERT_TRUE(rows) << bank.errorString().toStdString();
+            ASSERT_TRUE(rows) << rows.message.toStdString();
             m_rows[QString::fromLatin1(language)] = *rows;
         }
         auto types = bank.gridItemTypes();
-        ASSERT_TRUE(types) << bank.errorString().toStdString();
+        ASSERT_TRUE(types) << types.message.toStdString();
         m_gridTypes = *types;
     }
 

@@ -29,14 +29,12 @@ const QString kChanged =
 // narrative files and the item bank. The first error, or empty.
 QString loadAll(const QString& folder)
 {
-    QString error;
-    if (!loadScoringData(folder, &error))
-        return error;
-    if (!report::NarrativeSet::load(folder, &error))
-        return error;
-    ItemBank bank(ItemBank::pathInProgramDir(folder));
-    if (!bank.languages())
-        return bank.errorString();
+    if (const auto data = loadScoringData(folder); !data)
+        return data.message;
+    if (const auto narratives = report::NarrativeSet::load(folder); !narratives)
+        return narratives.message;
+    if (const auto languages = ItemBank(ItemBank::pathInProgramDir(folder)).languages(); !languages)
+        return languages.message;
     return {};
 }
 
@@ -54,9 +52,8 @@ TEST(Manifest, TheBuildListsEveryScoringNarrativeAndItemFile)
 {
     const QString program = QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR);
     const QString manifestPath = QDir(program).filePath(QString::fromLatin1(kManifestFileName));
-    QString error;
-    const auto entries = parseManifest(readAll(manifestPath), manifestPath, &error);
-    ASSERT_TRUE(entries.has_value()) << error.toStdString();
+    const auto entries = parseManifest(readAll(manifestPath), manifestPath);
+    ASSERT_TRUE(entries) << entries.message.toStdString();
     QStringList names;
     for (const ManifestEntry& entry : *entries) {
         names << entry.fileName;
@@ -129,9 +126,10 @@ TEST(Manifest, ARewrittenFileGetsItsNewSum)
     auto dir = programCopy();
     const QString key = dir->filePath(QStringLiteral("TAVB.TXT"));
     const QByteArray renormed = readAll(key) + "\r\n";
-    QString error;
-    const std::optional<FileContents> manifest = updatedManifestFor(key, renormed, &error);
-    ASSERT_TRUE(manifest.has_value()) << error.toStdString();
+    const Result<std::optional<FileContents>> updated = updatedManifestFor(key, renormed);
+    ASSERT_TRUE(updated) << updated.message.toStdString();
+    const std::optional<FileContents>& manifest = *updated;
+    ASSERT_TRUE(manifest.has_value());
     EXPECT_EQ(manifest->path, dir->filePath(QString::fromLatin1(kManifestFileName)));
     ASSERT_TRUE(writeFilesTogether({{key, renormed}, *manifest}).ok());
     EXPECT_EQ(loadAll(dir->path()), QString());
@@ -145,12 +143,13 @@ TEST(Manifest, ARewrittenFileGetsItsNewSum)
         EXPECT_EQ(before[i] == after[i], !before[i].endsWith("  TAVB.TXT")) << before[i].toStdString();
 
     // Nothing to update where there is no manifest or the file is not listed.
-    EXPECT_FALSE(
-        updatedManifestFor(dir->filePath(QStringLiteral("other.txt")), renormed, &error).has_value());
-    EXPECT_TRUE(error.isEmpty());
+    const auto unlisted = updatedManifestFor(dir->filePath(QStringLiteral("other.txt")), renormed);
+    EXPECT_FALSE(unlisted.ok() && unlisted->has_value());
+    EXPECT_TRUE(unlisted.message.isEmpty());
     QTemporaryDir bare;
-    EXPECT_FALSE(updatedManifestFor(bare.filePath(QStringLiteral("TAVB.TXT")), renormed, &error).has_value());
-    EXPECT_TRUE(error.isEmpty());
+    const auto unmanifested = updatedManifestFor(bare.filePath(QStringLiteral("TAVB.TXT")), renormed);
+    EXPECT_FALSE(unmanifested.ok() && unmanifested->has_value());
+    EXPECT_TRUE(unmanifested.message.isEmpty());
 }
 
 // A user's program folder kept from an older installation gets the manifest

@@ -336,8 +336,8 @@ TEST(NarrativeSections, LabelAndParagraphOfTheChosenPair)
         SCOPED_TRACE(c.name);
         ScoreResult score = sampleScore();
         score.percentile[c.scale] = static_cast<qint16>(c.value);
-        const std::optional<QString> section = scaleSection(c.scale, score, narratives);
-        ASSERT_TRUE(section.has_value());
+        const Result<QString> section = scaleSection(c.scale, score, narratives);
+        ASSERT_TRUE(section.ok());
         EXPECT_EQ(*section,
                   QStringLiteral(
                       "<table border='0' width='100%' class=\"scaleRecommendation\" ><tr>"
@@ -356,8 +356,8 @@ TEST(NarrativeSections, SubstanceUseDisorderSectionByLevel)
         SCOPED_TRACE(level);
         ScoreResult score = sampleScore();
         score.sudLevel = static_cast<qint16>(level);
-        const std::optional<QString> section = scaleSection(kScaleSud, score, narratives);
-        ASSERT_TRUE(section.has_value());
+        const Result<QString> section = scaleSection(kScaleSud, score, narratives);
+        ASSERT_TRUE(section.ok());
         // The label line is read, not printed; the heading is the level's section label.
         EXPECT_TRUE(section->contains(QStringLiteral("<b>%1 Substance Use Disorder Criteria</b>")
                                           .arg(QString::fromLatin1(headings[level]))));
@@ -394,8 +394,8 @@ TEST(NarrativeSections, ValueOutsideEveryRangePrintsEmptyLabelAndParagraph)
 {
     ScoreResult score = sampleScore();
     score.percentile[kScaleAlcohol] = 101;
-    const std::optional<QString> section = scaleSection(kScaleAlcohol, score, fixtureNarratives());
-    ASSERT_TRUE(section.has_value());
+    const Result<QString> section = scaleSection(kScaleAlcohol, score, fixtureNarratives());
+    ASSERT_TRUE(section.ok());
     // The empty label is still followed by the blank and the percentile.
     EXPECT_TRUE(section->contains(QStringLiteral("<td align='right' width='60%'><b> 101%</b></table>")));
     EXPECT_TRUE(section->endsWith(QStringLiteral("<p class='cssStandardParagraph'></p>")));
@@ -411,16 +411,16 @@ TEST(NarrativeFiles, ShortFileIsAnErrorAndMissingFileFailsTheLoad)
     EXPECT_TRUE(
         scaleSection(kScaleTruthfulness, score, narratives)->contains(QStringLiteral("<b>L2 14%</b>")));
     score.percentile[kScaleTruthfulness] = 30; // pair 3
-    QString error;
-    EXPECT_FALSE(scaleSection(kScaleTruthfulness, score, narratives, &error).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("TAVTRU.txt"))) << error.toStdString();
+    const Result<QString> section = scaleSection(kScaleTruthfulness, score, narratives);
+    EXPECT_FALSE(section.ok());
+    EXPECT_TRUE(section.message.contains(QStringLiteral("TAVTRU.txt"))) << section.message.toStdString();
 
     QTemporaryDir dir;
     ASSERT_TRUE(copyTree(reportFixture(QStringLiteral("narratives")), dir.path()));
     ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("TAVDR.txt"))));
-    error.clear();
-    EXPECT_FALSE(NarrativeSet::load(dir.path(), &error).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("TAVDR.txt"))) << error.toStdString();
+    const Result<NarrativeSet> set = NarrativeSet::load(dir.path());
+    EXPECT_FALSE(set.ok());
+    EXPECT_TRUE(set.message.contains(QStringLiteral("TAVDR.txt"))) << set.message.toStdString();
 }
 
 // A file whose lines are out of step or too few is refused when loaded, with
@@ -468,16 +468,15 @@ TEST(NarrativeFiles, DamagedFilesAreRefused)
         QTemporaryDir dir;
         ASSERT_TRUE(copyTree(fixture, dir.path()));
         ASSERT_TRUE(writeAll(dir.filePath(QLatin1String(c.file)), c.text));
-        QString error;
-        const std::optional<NarrativeSet> set = NarrativeSet::load(dir.path(), &error);
+        const Result<NarrativeSet> set = NarrativeSet::load(dir.path());
         if (*c.expected == 0) {
-            EXPECT_TRUE(set.has_value()) << error.toStdString();
+            EXPECT_TRUE(set.ok()) << set.message.toStdString();
             continue;
         }
-        EXPECT_FALSE(set.has_value());
-        EXPECT_TRUE(error.startsWith(QDir::toNativeSeparators(dir.path()) + QLatin1Char('/') +
-                                     QLatin1String(c.expected)))
-            << error.toStdString();
+        EXPECT_FALSE(set.ok());
+        EXPECT_TRUE(set.message.startsWith(QDir::toNativeSeparators(dir.path()) + QLatin1Char('/') +
+                                           QLatin1String(c.expected)))
+            << set.message.toStdString();
     }
 }
 
@@ -500,9 +499,8 @@ TEST(NarrativeFiles, LineEndsAndEncodings)
                          QByteArray("Label \xe9\r\nCaf\xe9 \x93quoted\x94\r\n") + otherPairs));
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("TAVDRG.txt")),
                          QStringLiteral("Label é\r\nCafé “quoted”\r\n").toUtf8() + otherPairs));
-    QString error;
-    const auto set = NarrativeSet::load(dir.path(), &error);
-    ASSERT_TRUE(set.has_value()) << error.toStdString();
+    const auto set = NarrativeSet::load(dir.path());
+    ASSERT_TRUE(set.ok()) << set.message.toStdString();
     EXPECT_EQ(set->pair(kScaleAlcohol, 1)->paragraph, QStringLiteral("Café “quoted”"));
     EXPECT_EQ(set->pair(kScaleDrugs, 1)->paragraph, QStringLiteral("Café “quoted”"));
     EXPECT_EQ(set->pair(kScaleDrugs, 1)->label, QStringLiteral("Label é"));
@@ -510,9 +508,8 @@ TEST(NarrativeFiles, LineEndsAndEncodings)
 
 TEST(NarrativeFiles, ShippedFilesHoldEveryPairAndOnlyKnownPlaceholders)
 {
-    QString error;
-    const auto shipped = NarrativeSet::load(sourceDataPath(QString()), &error);
-    ASSERT_TRUE(shipped.has_value()) << error.toStdString();
+    const auto shipped = NarrativeSet::load(sourceDataPath(QString()));
+    ASSERT_TRUE(shipped.ok()) << shipped.message.toStdString();
     const QRegularExpression placeholder(QStringLiteral("<<[^<>]*>>"));
     const PlaceholderValues values;
     QStringList known;

@@ -86,15 +86,16 @@ TEST_F(OddFiles, ANamedPipeInPlaceOfAScoringOrNarrativeFileIsRefused)
 {
     auto program = makeProgramDir();
     makeFifo(program->filePath(QString::fromLatin1(programfiles::kScoringKey)));
-    QString error;
-    EXPECT_FALSE(loadScoringData(program->path(), &error).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("named pipe"))) << error.toStdString();
+    const auto data = loadScoringData(program->path());
+    EXPECT_FALSE(data.ok());
+    EXPECT_TRUE(data.message.contains(QStringLiteral("named pipe"))) << data.message.toStdString();
 
     auto other = makeProgramDir();
     makeFifo(other->filePath(QStringLiteral("TAVALC.txt")));
-    error.clear();
-    EXPECT_FALSE(report::NarrativeSet::load(other->path(), &error).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("named pipe"))) << error.toStdString();
+    const auto narratives = report::NarrativeSet::load(other->path());
+    EXPECT_FALSE(narratives.ok());
+    EXPECT_TRUE(narratives.message.contains(QStringLiteral("named pipe")))
+        << narratives.message.toStdString();
 }
 
 #if defined(__SANITIZE_ADDRESS__)

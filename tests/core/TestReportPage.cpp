@@ -394,9 +394,9 @@ TEST(ReportPage, ShortNarrativeFileFailsTheWholePage)
     for (int s = 1; s <= 5; ++s)
         input.score.percentile[s] = 0;
     input.score.percentile[kScaleStress] = 60; // pair 5 of a one-pair file
-    QString error;
-    EXPECT_FALSE(buildHtmlReport(input, &error).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("TAVSC.txt")));
+    const Result<QString> page = buildHtmlReport(input);
+    EXPECT_FALSE(page.ok());
+    EXPECT_TRUE(page.message.contains(QStringLiteral("TAVSC.txt")));
 }
 
 // With the Truthfulness Scale at or above the 90th percentile (guarded) or
@@ -405,9 +405,8 @@ TEST(ReportPage, ShortNarrativeFileFailsTheWholePage)
 // shipped narrative files are used, as a court reads them.
 TEST(ReportPage, InvalidOrGuardedTruthfulnessCautionsEveryLaterSection)
 {
-    QString error;
-    const auto shipped = NarrativeSet::load(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR), &error);
-    ASSERT_TRUE(shipped) << error.toStdString();
+    const auto shipped = NarrativeSet::load(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR));
+    ASSERT_TRUE(shipped) << shipped.message.toStdString();
     struct Case
     {
         const char* name;

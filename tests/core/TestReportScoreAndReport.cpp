@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ResultAssertions.h"
 #include "TestReportSupport.h"
 
 #include "records/ClientTable.h"
@@ -46,31 +47,30 @@ TEST(ScoreAndReport, WritesThePageAndTheTextReport)
 {
     auto program = makeReportProgramDir();
     const ClientRecord client = sampleClient();
-    const ReportOutcome outcome =
+    const Result<WrittenReport> outcome =
         scoreAndReport(program->path(), client, QStringLiteral("Coastal Probation Services"));
-    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
-    EXPECT_EQ(outcome.htmlPath, pathIn(*program, "VUVEV.html"));
-    EXPECT_EQ(outcome.textPath, pathIn(*program, "REPORT.PRN"));
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    EXPECT_EQ(outcome->htmlPath, pathIn(*program, "VUVEV.html"));
+    EXPECT_EQ(outcome->textPath, pathIn(*program, "REPORT.PRN"));
 
-    const QByteArray page = readAll(outcome.htmlPath);
+    const QByteArray page = readAll(outcome->htmlPath);
     // UTF-8 with a byte-order mark, the <link> element right after it, a final line break.
     EXPECT_TRUE(page.startsWith(kBom + "<link rel='stylesheet' type='text/css' href='FLTAVstyles.css' />"));
     EXPECT_TRUE(page.endsWith("</DIV>\r\n"));
     EXPECT_TRUE(pageText(page).contains(QStringLiteral("NAME: Ms. Ann Lee")));
     EXPECT_TRUE(pageText(page).contains(QStringLiteral("AGENCY: &nbsp;Coastal Probati")));
 
-    const QByteArray text = readAll(outcome.textPath);
+    const QByteArray text = readAll(outcome->textPath);
     EXPECT_FALSE(text.startsWith(kBom));
     EXPECT_TRUE(QString::fromUtf8(text).contains(QStringLiteral("NAME: Ms. Ann Lee")));
     EXPECT_GE(text.count('\f'), 2);
 
     // The run reports the scores it printed: those of the scoring of the same client.
-    QString error;
-    const auto data = loadScoringData(program->path(), &error);
-    ASSERT_TRUE(data.has_value()) << error.toStdString();
+    const auto data = loadScoringData(program->path());
+    ASSERT_TRUE(data.ok()) << data.message.toStdString();
     const ScoreResult expected = scoreClient(client, *data);
-    EXPECT_EQ(outcome.score.percentile, expected.percentile);
-    EXPECT_EQ(outcome.score.sudLevel, expected.sudLevel);
+    EXPECT_EQ(outcome->score.percentile, expected.percentile);
+    EXPECT_EQ(outcome->score.sudLevel, expected.sudLevel);
     EXPECT_TRUE(pageText(page).contains(
         QStringLiteral("<td id = 'preSummaryLabel3' class='SummaryLabel'>Truthfulness")));
 }
@@ -83,14 +83,14 @@ TEST(ScoreAndReport, NarrativePairsFollowTheScores)
         SCOPED_TRACE(answer);
         ClientRecord client = sampleClient();
         client.setValue(Field::Answers, QString(124, QLatin1Char(answer)));
-        const ReportOutcome outcome = scoreAndReport(program->path(), client, QString());
-        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
-        const QString page = pageText(readAll(outcome.htmlPath));
+        const Result<WrittenReport> outcome = scoreAndReport(program->path(), client, QString());
+        ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+        const QString page = pageText(readAll(outcome->htmlPath));
         const std::pair<int, const char*> scales[] = {
             {1, "TRU"}, {2, "ALC"}, {3, "DRG"}, {4, "DR"}, {5, "SC"}};
         for (const auto& [scale, tag] : scales) {
-            const int p = outcome.score.percentile[scale];
-            if (outcome.score.omitted[scale] >= 5)
+            const int p = outcome->score.percentile[scale];
+            if (outcome->score.omitted[scale] >= 5)
                 continue;
             EXPECT_TRUE(page.contains(QStringLiteral("<b>%1 label %2 %3%</b>")
                                           .arg(QString::fromLatin1(tag))
@@ -98,7 +98,7 @@ TEST(ScoreAndReport, NarrativePairsFollowTheScores)
                                           .arg(p)))
                 << tag << " at " << p;
         }
-        EXPECT_TRUE(page.contains(QStringLiteral("SUD paragraph %1:").arg(outcome.score.sudLevel + 1)));
+        EXPECT_TRUE(page.contains(QStringLiteral("SUD paragraph %1:").arg(outcome->score.sudLevel + 1)));
     }
 }
 
@@ -131,9 +131,10 @@ TEST(ScoreAndReport, FailuresWriteNothingAndKeepTheOldReport)
         ASSERT_TRUE(writeAll(pathIn(*program, "VUVEV.html"), kOldPage));
         ASSERT_TRUE(writeAll(pathIn(*program, "REPORT.PRN"), kOldText));
 
-        const ReportOutcome outcome = scoreAndReport(program->path(), sampleClient(), QString());
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_TRUE(outcome.error.contains(QString::fromLatin1(c.mentions))) << outcome.error.toStdString();
+        const Result<WrittenReport> outcome = scoreAndReport(program->path(), sampleClient(), QString());
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(c.mentions)))
+            << outcome.message.toStdString();
         EXPECT_EQ(readAll(pathIn(*program, "VUVEV.html")), kOldPage);
         EXPECT_EQ(readAll(pathIn(*program, "REPORT.PRN")), kOldText);
         EXPECT_EQ(QDir(program->path())
@@ -148,9 +149,9 @@ TEST(ScoreAndReport, UnwritableTargetIsAnError)
     auto program = makeReportProgramDir();
     ReportTargets targets{program->filePath(QStringLiteral("missing/VUVEV.html")),
                           program->filePath(QStringLiteral("missing/REPORT.PRN"))};
-    const ReportOutcome outcome = scoreAndReport(program->path(), sampleClient(), QString(), targets);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.error.contains(QStringLiteral("VUVEV.html"))) << outcome.error.toStdString();
+    const Result<WrittenReport> outcome = scoreAndReport(program->path(), sampleClient(), QString(), targets);
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("VUVEV.html"))) << outcome.message.toStdString();
 }
 
 TEST(ScoreAndReport, OtherTargetsLeaveTheProgramFolderReportAlone)
@@ -159,15 +160,14 @@ TEST(ScoreAndReport, OtherTargetsLeaveTheProgramFolderReportAlone)
     QTemporaryDir out;
     ASSERT_TRUE(writeAll(pathIn(*program, "VUVEV.html"), kOldPage));
     ReportTargets targets{out.filePath(QStringLiteral("a.html")), out.filePath(QStringLiteral("a.prn"))};
-    const ReportOutcome outcome = scoreAndReport(program->path(), sampleClient(), QString(), targets);
-    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    const Result<WrittenReport> outcome = scoreAndReport(program->path(), sampleClient(), QString(), targets);
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
     EXPECT_TRUE(readAll(targets.htmlPath).startsWith(kBom + "<link"));
     EXPECT_FALSE(readAll(targets.textPath).isEmpty());
     EXPECT_EQ(readAll(pathIn(*program, "VUVEV.html")), kOldPage);
     EXPECT_FALSE(QFile::exists(pathIn(*program, "REPORT.PRN")));
 
-    QString error;
-    EXPECT_TRUE(copyReportStyleSheet(program->path(), out.path(), &error)) << error.toStdString();
+    EXPECT_TRUE(test::succeeded(copyReportStyleSheet(program->path(), out.path())));
     EXPECT_EQ(readAll(out.filePath(QStringLiteral("FLTAVstyles.css"))),
               readAll(pathIn(*program, "FLTAVstyles.css")));
 }
@@ -188,22 +188,22 @@ TEST(ScoreAndReport, ClientOfATableWithTheAgencyList)
                    QStringLiteral("agency.txt"))
             .ok());
 
-    ReportOutcome outcome = scoreAndReport(program->path(), table, 2, agencies);
-    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
-    QString page = pageText(readAll(outcome.htmlPath));
+    Result<WrittenReport> outcome = scoreAndReport(program->path(), table, 2, agencies);
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    QString page = pageText(readAll(outcome->htmlPath));
     EXPECT_TRUE(page.contains(QStringLiteral("NAME: Ms. Bo Lee")));
     EXPECT_TRUE(page.contains(QStringLiteral("AGENCY: &nbsp;North &amp; South<tr>")));
 
     outcome = scoreAndReport(program->path(), table, 1, agencies);
-    ASSERT_TRUE(outcome.ok);
+    ASSERT_TRUE(outcome.ok());
     EXPECT_TRUE(
-        pageText(readAll(outcome.htmlPath)).contains(QStringLiteral("AGENCY: &nbsp;Coastal Probati<tr>")));
+        pageText(readAll(outcome->htmlPath)).contains(QStringLiteral("AGENCY: &nbsp;Coastal Probati<tr>")));
 
     for (const int missing : {0, 3, -1}) {
         outcome = scoreAndReport(program->path(), table, missing, agencies);
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_TRUE(outcome.error.contains(QStringLiteral("no client %1").arg(missing)))
-            << outcome.error.toStdString();
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("no client %1").arg(missing)))
+            << outcome.message.toStdString();
     }
 }
 
@@ -215,9 +215,9 @@ TEST(ScoreAndReport, Windows1252NarrativeFileReachesThePageAsUtf8)
     for (int pair = 1; pair <= 7; ++pair)
         file += "Nivel\r\nCaf\xe9 \x93" + QByteArray::number(pair) + "\x94 <<TITLE_LAST>>\r\n";
     ASSERT_TRUE(writeAll(pathIn(*program, "TAVSC.txt"), file));
-    const ReportOutcome outcome = scoreAndReport(program->path(), sampleClient(), QString());
-    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
-    const QString page = pageText(readAll(outcome.htmlPath));
-    const int pair = report::narrativePair(5, outcome.score.percentile[5]);
+    const Result<WrittenReport> outcome = scoreAndReport(program->path(), sampleClient(), QString());
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    const QString page = pageText(readAll(outcome->htmlPath));
+    const int pair = report::narrativePair(5, outcome->score.percentile[5]);
     EXPECT_TRUE(page.contains(QStringLiteral("Café “%1” Ms. Lee").arg(pair))) << pair;
 }

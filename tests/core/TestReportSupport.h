@@ -110,9 +110,8 @@ inline std::vector<report::SignificantItem> sampleSignificantItems()
 
 inline report::NarrativeSet fixtureNarratives()
 {
-    QString error;
-    auto set = report::NarrativeSet::load(reportFixture(QStringLiteral("narratives")), &error);
-    EXPECT_TRUE(set.has_value()) << error.toStdString();
+    auto set = report::NarrativeSet::load(reportFixture(QStringLiteral("narratives")));
+    EXPECT_TRUE(set.ok()) << set.message.toStdString();
     return set ? *set : report::NarrativeSet{};
 }
 
@@ -129,18 +128,16 @@ inline report::ReportInput sampleInput()
 
 inline QString htmlOf(const report::ReportInput& input)
 {
-    QString error;
-    const std::optional<QString> page = report::buildHtmlReport(input, &error);
-    EXPECT_TRUE(page.has_value()) << error.toStdString();
-    return page.value_or(QString());
+    const Result<QString> page = report::buildHtmlReport(input);
+    EXPECT_TRUE(page.ok()) << page.message.toStdString();
+    return page ? *page : QString();
 }
 
 inline QString textOf(const report::ReportInput& input)
 {
-    QString error;
-    const std::optional<QString> text = report::buildTextReport(input, &error);
-    EXPECT_TRUE(text.has_value()) << error.toStdString();
-    return text.value_or(QString());
+    const Result<QString> text = report::buildTextReport(input);
+    EXPECT_TRUE(text.ok()) << text.message.toStdString();
+    return text ? *text : QString();
 }
 
 // The text between `from` and the next `to` after it (empty when absent).

@@ -36,9 +36,8 @@ report::ReportInput longestInput()
         input.score.answers[n] = 1;
         input.score.itemPoints[n] = 3;
     }
-    QString error;
-    auto shipped = NarrativeSet::load(sourceDataPath(QString()), &error);
-    EXPECT_TRUE(shipped.has_value()) << error.toStdString();
+    auto shipped = NarrativeSet::load(sourceDataPath(QString()));
+    EXPECT_TRUE(shipped.ok()) << shipped.message.toStdString();
     input.narratives = *shipped;
     input.score.percentile = {0, 97, 92, 95, 100, 90, 0};
     input.score.sudLevel = 3;

@@ -20,10 +20,9 @@ namespace {
 const ScoringData& visibleData()
 {
     static const ScoringData data = [] {
-        QString error;
-        auto loaded = loadScoringData(test::fixturePath(QStringLiteral("scoring/visible")), &error);
-        EXPECT_TRUE(loaded) << error.toStdString();
-        return loaded.value_or(ScoringData{});
+        auto loaded = loadScoringData(test::fixturePath(QStringLiteral("scoring/visible")));
+        EXPECT_TRUE(loaded) << loaded.message.toStdString();
+        return loaded ? *loaded : ScoringData{};
     }();
     return data;
 }

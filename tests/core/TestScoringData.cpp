@@ -6,6 +6,7 @@
 
 #include "storage/Win1252.h"
 
+#include "ResultAssertions.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -69,9 +70,8 @@ QString replaceLine(const QString& text, const QString& from, const QString& to,
 
 TEST(ScoringDataFiles, VisibleFixtureReadsInBlockOrder)
 {
-    QString error;
-    const auto data = loadScoringData(test::fixturePath(QStringLiteral("scoring/visible")), &error);
-    ASSERT_TRUE(data) << error.toStdString();
+    const auto data = loadScoringData(test::fixturePath(QStringLiteral("scoring/visible")));
+    ASSERT_TRUE(data) << data.message.toStdString();
     EXPECT_EQ(data->keyStrings[1][2], QString(24, QLatin1Char('1')));
     EXPECT_EQ(data->keyStrings[2][0], QString(27, QLatin1Char('0'))) << "zeros kept as text";
     EXPECT_EQ(data->norms[1][1][1].highest, 20);
@@ -135,10 +135,8 @@ TEST(ScoringDataFiles, ReadPrimitives)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScoringData data;
-        QString error;
-        ASSERT_TRUE(
-            readScoringKey(minimalKey(c.blockA + otherScales()), QStringLiteral("TAVB.TXT"), data, &error))
-            << error.toStdString();
+        ASSERT_TRUE(test::succeeded(
+            readScoringKey(minimalKey(c.blockA + otherScales()), QStringLiteral("TAVB.TXT"), data)));
         EXPECT_EQ(data.keyStrings[1][0], c.expectedKey1);
         EXPECT_EQ(data.keyStrings[1][1], c.expectedKey2);
         EXPECT_EQ(data.keyStrings[4][4], QStringLiteral("4")) << "the blocks after A still line up";
@@ -149,16 +147,13 @@ TEST(ScoringDataFiles, ReadPrimitives)
 TEST(ScoringDataFiles, EmptyNormTableConsumesItsHeadingAndCount)
 {
     ScoringData data;
-    QString error;
-    ASSERT_TRUE(readScoringKey(minimalKey(), QStringLiteral("TAVB.TXT"), data, &error))
-        << error.toStdString();
+    ASSERT_TRUE(test::succeeded(readScoringKey(minimalKey(), QStringLiteral("TAVB.TXT"), data)));
     EXPECT_EQ(data.norms[2][1][1].highest, 0);
     EXPECT_EQ(data.stressBounds[45], 225);
     EXPECT_EQ(data.corrections[2][3], 3);
 
     const QString lists = QStringLiteral("2\n5,124\n0\n0\n0\n0\n1\n1\n");
-    ASSERT_TRUE(readScoringKey(minimalKey({}, lists), QStringLiteral("TAVB.TXT"), data, &error))
-        << error.toStdString();
+    ASSERT_TRUE(test::succeeded(readScoringKey(minimalKey({}, lists), QStringLiteral("TAVB.TXT"), data)));
     EXPECT_EQ(data.itemLists[1][0], 2);
     EXPECT_EQ(data.itemLists[1][2], 124);
     EXPECT_EQ(data.itemLists[6][1], 1);
@@ -177,10 +172,8 @@ TEST(ScoringDataFiles, SignificantItemsHeadingWithCommaShiftsTheTexts)
         drug += QStringLiteral("%1. drug text %1\n").arg(i);
 
     ScoringData data;
-    QString error;
-    ASSERT_TRUE(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG\n") + drug,
-                                     QStringLiteral("TAVRPT.TXT"), data, &error))
-        << error.toStdString();
+    ASSERT_TRUE(test::succeeded(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG\n") + drug,
+                                                     QStringLiteral("TAVRPT.TXT"), data)));
     EXPECT_EQ(data.significantItemNumbers[42], 42);
     EXPECT_EQ(data.significantItemTexts[1], QStringLiteral("1. text, with comma 1"))
         << "texts are whole lines";
@@ -191,16 +184,18 @@ TEST(ScoringDataFiles, SignificantItemsHeadingWithCommaShiftsTheTexts)
     QString unnumbered;
     for (int i = 22; i <= 42; ++i)
         unnumbered += QStringLiteral("drug text %1\n").arg(i);
-    ASSERT_TRUE(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG, second group\n") + unnumbered,
-                                     QStringLiteral("TAVRPT.TXT"), data, &error))
-        << error.toStdString();
+    ASSERT_TRUE(test::succeeded(
+        readSignificantItems(numbers + alcohol + QStringLiteral("DRUG, second group\n") + unnumbered,
+                             QStringLiteral("TAVRPT.TXT"), data)));
     EXPECT_EQ(data.significantItemTexts[22], QStringLiteral(" second group"));
     EXPECT_EQ(data.significantItemTexts[23], QStringLiteral("drug text 22"));
     EXPECT_EQ(data.significantItemTexts[42], QStringLiteral("drug text 41"));
 
-    EXPECT_FALSE(readSignificantItems(numbers + alcohol + QStringLiteral("DRUG, second group\n") + drug,
-                                      QStringLiteral("TAVRPT.TXT"), data, &error));
-    EXPECT_EQ(error,
+    const Result<void> shifted =
+        readSignificantItems(numbers + alcohol + QStringLiteral("DRUG, second group\n") + drug,
+                             QStringLiteral("TAVRPT.TXT"), data);
+    EXPECT_FALSE(shifted);
+    EXPECT_EQ(shifted.message,
               QStringLiteral("TAVRPT.TXT: line 29: the text of significant item 23 begins with 22, but "
                              "its item number is 23"));
 }
@@ -248,10 +243,11 @@ TEST(ScoringDataFiles, DamagedFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScoringData data;
-        QString error;
-        const bool ok = c.keyFile ? readScoringKey(c.text, QStringLiteral("TAVB.TXT"), data, &error)
-                                  : readSignificantItems(c.text, QStringLiteral("TAVRPT.TXT"), data, &error);
-        EXPECT_FALSE(ok);
+        const Result<void> read = c.keyFile
+                                      ? readScoringKey(c.text, QStringLiteral("TAVB.TXT"), data)
+                                      : readSignificantItems(c.text, QStringLiteral("TAVRPT.TXT"), data);
+        const QString& error = read.message;
+        EXPECT_FALSE(read);
         EXPECT_TRUE(
             error.startsWith(c.keyFile ? QStringLiteral("TAVB.TXT: ") : QStringLiteral("TAVRPT.TXT: ")))
             << error.toStdString();
@@ -332,22 +328,20 @@ TEST(ScoringDataFiles, DamageNamesFileAndLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScoringData data;
-        QString error;
-        const bool ok = c.keyFile ? readScoringKey(c.text, QStringLiteral("TAVB.TXT"), data, &error)
-                                  : readSignificantItems(c.text, QStringLiteral("TAVRPT.TXT"), data, &error);
-        EXPECT_FALSE(ok);
-        EXPECT_TRUE(error.startsWith(QLatin1String(c.expected))) << error.toStdString();
+        const Result<void> read = c.keyFile
+                                      ? readScoringKey(c.text, QStringLiteral("TAVB.TXT"), data)
+                                      : readSignificantItems(c.text, QStringLiteral("TAVRPT.TXT"), data);
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(read.message.startsWith(QLatin1String(c.expected))) << read.message.toStdString();
     }
 
     // The same files with the damage taken out are read.
     ScoringData data;
-    QString error;
-    EXPECT_TRUE(readScoringKey(keyWith(QStringLiteral("50\n100\n"), QStringLiteral("0\n100\n"), ascending),
-                               QStringLiteral("TAVB.TXT"), data, &error))
-        << error.toStdString();
-    EXPECT_TRUE(readSignificantItems(itemsWith(5, QStringLiteral("5. Its own text.")),
-                                     QStringLiteral("TAVRPT.TXT"), data, &error))
-        << error.toStdString();
+    EXPECT_TRUE(test::succeeded(
+        readScoringKey(keyWith(QStringLiteral("50\n100\n"), QStringLiteral("0\n100\n"), ascending),
+                       QStringLiteral("TAVB.TXT"), data)));
+    EXPECT_TRUE(test::succeeded(readSignificantItems(itemsWith(5, QStringLiteral("5. Its own text.")),
+                                                     QStringLiteral("TAVRPT.TXT"), data)));
 }
 
 // Files that an installation or a publisher may hold and that read as valid.
@@ -390,15 +384,12 @@ TEST(ScoringDataFiles, UnusualButValidFilesAreRead)
         SCOPED_TRACE(c.name);
         EXPECT_NE(c.key + c.rpt, key + rpt) << "the case changes a file";
         ScoringData data;
-        QString error;
-        EXPECT_TRUE(readScoringKey(c.key, QStringLiteral("TAVB.TXT"), data, &error)) << error.toStdString();
-        EXPECT_TRUE(readSignificantItems(c.rpt, QStringLiteral("TAVRPT.TXT"), data, &error))
-            << error.toStdString();
+        EXPECT_TRUE(test::succeeded(readScoringKey(c.key, QStringLiteral("TAVB.TXT"), data)));
+        EXPECT_TRUE(test::succeeded(readSignificantItems(c.rpt, QStringLiteral("TAVRPT.TXT"), data)));
     }
     // The short key string's missing digits earn nothing.
     ScoringData data;
-    QString error;
-    ASSERT_TRUE(readScoringKey(cases[0].key, QStringLiteral("TAVB.TXT"), data, &error));
+    ASSERT_TRUE(test::succeeded(readScoringKey(cases[0].key, QStringLiteral("TAVB.TXT"), data)));
     EXPECT_EQ(data.keyPoints(1, 2, 4), 1);
     EXPECT_EQ(data.keyPoints(1, 2, 5), 0);
 }
@@ -409,14 +400,15 @@ TEST(ScoringDataFiles, MissingFilesNameTheFile)
         QTemporaryDir dir;
         test::copyTree(test::fixturePath(QStringLiteral("scoring/visible")), dir.path());
         QFile::remove(dir.filePath(QString::fromLatin1(missing)));
-        QString error;
-        EXPECT_FALSE(loadScoringData(dir.path(), &error));
-        EXPECT_TRUE(error.startsWith(QString::fromLatin1(missing) + QStringLiteral(": the file is missing")))
-            << error.toStdString();
+        const auto data = loadScoringData(dir.path());
+        EXPECT_FALSE(data);
+        EXPECT_TRUE(
+            data.message.startsWith(QString::fromLatin1(missing) + QStringLiteral(": the file is missing")))
+            << data.message.toStdString();
     }
-    QString error;
-    EXPECT_FALSE(loadScoringData(QStringLiteral("/nonexistent/folder"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto data = loadScoringData(QStringLiteral("/nonexistent/folder"));
+    EXPECT_FALSE(data);
+    EXPECT_FALSE(data.message.isEmpty());
 }
 
 TEST(ScoringDataFiles, TextsAreUtf8OrWindows1252)
@@ -436,9 +428,8 @@ TEST(ScoringDataFiles, TextsAreUtf8OrWindows1252)
         QByteArray changed = rpt;
         changed.replace(original, bytes);
         test::writeAll(dir.filePath(QStringLiteral("TAVRPT.TXT")), changed);
-        QString error;
-        const auto data = loadScoringData(dir.path(), &error);
-        ASSERT_TRUE(data) << error.toStdString();
+        const auto data = loadScoringData(dir.path());
+        ASSERT_TRUE(data) << data.message.toStdString();
         EXPECT_EQ(data->significantItemTexts[1], expected);
     }
 }
@@ -447,15 +438,13 @@ TEST(ScoringDataFiles, TextsAreUtf8OrWindows1252)
 // blueprint, and with tables that make sense.
 TEST(ShippedScoringData, ReadsAndFitsTheBlueprint)
 {
-    QString error;
-    const auto data = loadScoringData(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR), &error);
-    ASSERT_TRUE(data) << error.toStdString();
+    const auto data = loadScoringData(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR));
+    ASSERT_TRUE(data) << data.message.toStdString();
 
     ScoringData fromBlueprint;
-    ASSERT_TRUE(applyBlueprint(
+    ASSERT_TRUE(test::succeeded(applyBlueprint(
         win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))),
-        fromBlueprint, &error))
-        << error.toStdString();
+        fromBlueprint)));
     for (int s = 1; s <= 4; ++s) {
         EXPECT_EQ(data->itemLists[s], fromBlueprint.itemLists[s]) << "list " << s;
         for (int a = 0; a <= 4; ++a)
@@ -506,9 +495,8 @@ TEST(ShippedScoringData, ReadsAndFitsTheBlueprint)
 
 TEST(ShippedScoringData, SignificantItemsCanBeSelected)
 {
-    QString error;
-    const auto data = loadScoringData(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR), &error);
-    ASSERT_TRUE(data) << error.toStdString();
+    const auto data = loadScoringData(QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR));
+    ASSERT_TRUE(data) << data.message.toStdString();
     // The answers for which an item earns points on its keyed scale.
     auto pointAnswers = [&](int item) {
         std::vector<int> answers;

@@ -6,6 +6,7 @@
 
 #include "storage/Win1252.h"
 
+#include "ResultAssertions.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,8 @@ TEST(NormSample, ReadsTheDocumentedFormat)
                                         "\n"
                                         "2,0,0,10,0,1,45\r\n"
                                         "  0 6 99 1 2 3 240\n");
-    QString error;
-    const auto sample = readNormSample(text, &error);
-    ASSERT_TRUE(sample) << error.toStdString();
+    const auto sample = readNormSample(text);
+    ASSERT_TRUE(sample) << sample.message.toStdString();
     ASSERT_EQ(sample->size(), 3u);
     EXPECT_EQ((*sample)[0].race, 2);
     EXPECT_EQ((*sample)[0].raw[5], 60);
@@ -44,7 +44,7 @@ TEST(NormSample, ReadsTheDocumentedFormat)
     EXPECT_EQ((*sample)[1].raw[2], 10);
     EXPECT_EQ((*sample)[2].raw[1], 99);
     // What it writes, it reads.
-    const auto again = readNormSample(writeNormSample(*sample), &error);
+    const auto again = readNormSample(writeNormSample(*sample));
     ASSERT_TRUE(again);
     EXPECT_EQ((*again)[2].raw, (*sample)[2].raw);
 }
@@ -62,9 +62,9 @@ TEST(NormSample, Errors)
         {"1 1 1 1 1 1 1\n1 1 1 x 1 1 1\n", "line 2: \"x\" is not a whole number"},
     };
     for (const auto& c : cases) {
-        QString error;
-        EXPECT_FALSE(readNormSample(QString::fromLatin1(c.text), &error)) << c.text;
-        EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
+        const auto sample = readNormSample(QString::fromLatin1(c.text));
+        EXPECT_FALSE(sample) << c.text;
+        EXPECT_TRUE(sample.message.contains(QLatin1String(c.message))) << sample.message.toStdString();
     }
 }
 
@@ -164,11 +164,9 @@ TEST(KeyFileWriter, WrittenFileReadsBackUnchanged)
 {
     ScoringData data;
     setDefaultBoundsAndCorrections(data);
-    QString error;
-    ASSERT_TRUE(applyBlueprint(
-        win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))), data,
-        &error))
-        << error.toStdString();
+    ASSERT_TRUE(test::succeeded(applyBlueprint(
+        win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))),
+        data)));
     std::vector<SampleClient> sample;
     for (int i = 0; i < 300; ++i)
         sample.push_back(client(1 + i % 3, i % 7, {i % 17, i % 41, i % 23, i % 29, 15 + i % 200}));
@@ -176,8 +174,7 @@ TEST(KeyFileWriter, WrittenFileReadsBackUnchanged)
     data.corrections[4][3] = -2;
 
     ScoringData back;
-    ASSERT_TRUE(readScoringKey(writeScoringKey(data), QStringLiteral("TAVB.TXT"), back, &error))
-        << error.toStdString();
+    ASSERT_TRUE(test::succeeded(readScoringKey(writeScoringKey(data), QStringLiteral("TAVB.TXT"), back)));
     for (int s = 1; s <= 4; ++s) {
         for (int a = 0; a <= 4; ++a)
             EXPECT_EQ(back.keyStrings[s][a], data.keyStrings[s][a]);
@@ -198,11 +195,9 @@ TEST(KeyFileWriter, WrittenFileReadsBackUnchanged)
 TEST(Blueprint, KeyFromTheShippedBlueprint)
 {
     ScoringData data;
-    QString error;
-    ASSERT_TRUE(applyBlueprint(
-        win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))), data,
-        &error))
-        << error.toStdString();
+    ASSERT_TRUE(test::succeeded(applyBlueprint(
+        win1252::decodeDataFile(test::readAll(test::sourceDataPath(QStringLiteral("blueprint.tsv")))),
+        data)));
     for (int s = 1; s <= 4; ++s) {
         EXPECT_GT(data.itemLists[s][0], 0);
         EXPECT_LE(data.itemLists[s][0], 31);
@@ -253,16 +248,17 @@ TEST(Blueprint, Errors)
     };
     for (const auto& c : cases) {
         ScoringData data;
-        QString error;
-        EXPECT_FALSE(applyBlueprint(QString::fromLatin1(c.text), data, &error)) << c.name;
-        EXPECT_TRUE(error.contains(QLatin1String(c.message))) << c.name << ": " << error.toStdString();
+        const Result<void> applied = applyBlueprint(QString::fromLatin1(c.text), data);
+        EXPECT_FALSE(applied) << c.name;
+        EXPECT_TRUE(applied.message.contains(QLatin1String(c.message)))
+            << c.name << ": " << applied.message.toStdString();
     }
     // Too many items on one scale.
     QString many = QStringLiteral("item\tscale\tpoints\n");
     for (int i = 1; i <= 32; ++i)
         many += QStringLiteral("%1\tDrugs\t1000\n").arg(i);
     ScoringData data;
-    QString error;
-    EXPECT_FALSE(applyBlueprint(many, data, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("more than 31"))) << error.toStdString();
+    const Result<void> applied = applyBlueprint(many, data);
+    EXPECT_FALSE(applied);
+    EXPECT_TRUE(applied.message.contains(QStringLiteral("more than 31"))) << applied.message.toStdString();
 }

@@ -97,6 +97,14 @@ inline void setSetting(const QString& programDir, const QString& section, const 
     Settings(programDir).setValue(section, key, value);
 }
 
+// The screen router the tests hand to the main menu, as the program hands
+// it the one it builds; a test puts its own screens in.
+inline ScreenRouter& screens()
+{
+    static ScreenRouter router;
+    return router;
+}
+
 // A fresh state for each test: an empty program state, an empty screen
 // router, a scripted message service and a home folder of its own (the
 // default data folder lies there).

@@ -3,6 +3,8 @@
 // test's own with its null sink, and wave files of a quiet tone.
 #pragma once
 
+#include "storage/Result.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -52,13 +54,12 @@ class PrivatePulseServer
 public:
     ~PrivatePulseServer() { stop(); }
 
-    // False (with a skip reason in `why`) when pulseaudio is not installed.
-    bool available(QString* why) const
+    // A failure (its message the skip reason) when pulseaudio is not installed.
+    Result<void> available() const
     {
         if (!QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
-            return true;
-        *why = QStringLiteral("pulseaudio is not installed");
-        return false;
+            return Result<void>::success();
+        return Failure{FileError::NotFound, QStringLiteral("pulseaudio is not installed")};
     }
 
     void start(const QString& dir)
@@ -108,16 +109,17 @@ private:
 class NullSinkSession
 {
 public:
-    // Starts the server and points the player's log into the folder; false
-    // (with a skip reason in `why`) when no server can be started here.
-    bool start(QString* why)
+    // Starts the server and points the player's log into the folder; a
+    // failure (its message the skip reason) when no server can be started
+    // here.
+    Result<void> start()
     {
-        if (!m_server.available(why))
-            return false;
+        if (const Result<void> available = m_server.available(); !available)
+            return available;
         m_server.start(m_dir.path());
         m_log = file(QStringLiteral("sound.log"));
         qputenv("VELTRANA_SOUND_LOG", QFile::encodeName(m_log));
-        return true;
+        return Result<void>::success();
     }
     void stop() { m_server.stop(); }
 

@@ -23,7 +23,7 @@ private:
     std::unique_ptr<AnswerSheetWindow> open(bool editMode)
     {
         appState().editMode = editMode;
-        auto w = std::make_unique<AnswerSheetWindow>(appState().itemDatabasePath());
+        auto w = std::make_unique<AnswerSheetWindow>(appState());
         w->show();
         if (!QTest::qWaitForWindowActive(w.get()))
             qWarning("window not active");

@@ -25,7 +25,7 @@ private:
     std::unique_ptr<ClientInfoWindow> open(bool editMode)
     {
         appState().editMode = editMode;
-        auto w = std::make_unique<ClientInfoWindow>();
+        auto w = std::make_unique<ClientInfoWindow>(appState());
         w->show();
         if (!QTest::qWaitForWindowActive(w.get()))
             qWarning("window not active");

@@ -22,7 +22,7 @@ private:
     std::unique_ptr<CourtHistoryWindow> open(bool editMode)
     {
         appState().editMode = editMode;
-        auto w = std::make_unique<CourtHistoryWindow>();
+        auto w = std::make_unique<CourtHistoryWindow>(appState());
         w->show();
         if (!QTest::qWaitForWindowActive(w.get()))
             qWarning("window not active");

@@ -43,13 +43,13 @@ std::unique_ptr<QDialog> openScreen(Screen screen, bool editMode)
     std::unique_ptr<QDialog> w;
     switch (screen) {
     case Screen::ClientInfo:
-        w = std::make_unique<ClientInfoWindow>();
+        w = std::make_unique<ClientInfoWindow>(appState());
         break;
     case Screen::CourtHistory:
-        w = std::make_unique<CourtHistoryWindow>();
+        w = std::make_unique<CourtHistoryWindow>(appState());
         break;
     case Screen::AnswerSheet:
-        w = std::make_unique<AnswerSheetWindow>(appState().itemDatabasePath());
+        w = std::make_unique<AnswerSheetWindow>(appState());
         break;
     }
     w->show();

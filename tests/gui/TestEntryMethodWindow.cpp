@@ -22,10 +22,10 @@ class TestEntryMethodWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<EntryMethodWindow> open()
+    std::unique_ptr<EntryMethodWindow> open(EntryMethodWindow::OnScreenTestRoad onScreenRoad = {})
     {
         appState().editMode = false;
-        auto w = std::make_unique<EntryMethodWindow>();
+        auto w = std::make_unique<EntryMethodWindow>(appState(), std::move(onScreenRoad));
         w->show();
         if (!QTest::qWaitForWindowActive(w.get()))
             qWarning("window not active");
@@ -178,7 +178,6 @@ private slots:
     {
         IntakeFixture fx({makeClient("Ada", "Stone")});
         const QByteArray before = fx.recordsBytes();
-        EntryMethodWindow::setOnScreenTestRoad({});
         fx.messages().onDialog("frmClientInfo", confirmClientInfo);
         fx.messages().onDialog("frmCourtHistory", confirmCourtHistory);
         auto w = open();
@@ -193,16 +192,14 @@ private slots:
     {
         IntakeFixture fx;
         int calls = 0;
-        EntryMethodWindow::setOnScreenTestRoad([&calls](EntryMethodWindow& w) {
-            ++calls;
-            QCOMPARE(appState().clients().slot(1).trimmed(Field::FirstName), QStringLiteral("Cy"));
-            w.hideChoiceFrame();
-        });
         fx.messages().onDialog("frmClientInfo", confirmClientInfo);
         fx.messages().onDialog("frmCourtHistory", confirmCourtHistory);
-        auto w = open();
+        auto w = open([&calls](EntryMethodWindow& window) {
+            ++calls;
+            QCOMPARE(appState().clients().slot(1).trimmed(Field::FirstName), QStringLiteral("Cy"));
+            window.hideChoiceFrame();
+        });
         choose(*w, 0);
-        EntryMethodWindow::setOnScreenTestRoad({});
         QCOMPARE(calls, 1);
         QVERIFY(!w->isVisible());
     }

@@ -57,7 +57,7 @@ private:
         m_program = makeShellProgramDir();
         m_data = makeShellDataDir(QStringLiteral("datadisk"), records);
         appState().setProgramFolder(m_program->path());
-        m_window = std::make_unique<MainMenuWindow>(appState());
+        m_window = std::make_unique<MainMenuWindow>(appState(), screens());
         m_window->setAboutFadeInterval(1);
         StartupOptions options;
         options.dataFolderOverride = m_data->path();
@@ -406,7 +406,7 @@ private slots:
                    QStringLiteral("Trux"));
         m_data = makeShellDataDir(QStringLiteral("datadisk"));
         appState().setProgramFolder(m_program->path());
-        m_window = std::make_unique<MainMenuWindow>(appState());
+        m_window = std::make_unique<MainMenuWindow>(appState(), screens());
         StartupOptions options;
         options.dataFolderOverride = m_data->path();
         options.fadeIntervalMs = 1;

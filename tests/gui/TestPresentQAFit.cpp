@@ -46,7 +46,7 @@ private slots:
         ScriptedMessageService messages;
         ScopedMessageService scope(messages);
 
-        PresentQAWindow window;
+        PresentQAWindow window(appState(), fixture.soundPlayers());
         window.setLanguage(language);
         window.show();
         window.activateWindow();

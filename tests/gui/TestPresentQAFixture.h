@@ -214,18 +214,18 @@ struct OnScreenFixture
         record.setValue(Field::EditCount, QStringLiteral("0"));
         record.setValue(Field::NameDeleted, QStringLiteral("0"));
         state.continueFlag = true;
-
-        SoundPlayer::setFactory([this] { return std::make_unique<RecordingSoundPlayer>(sounds); });
     }
-    ~OnScreenFixture()
-    {
-        SoundPlayer::setFactory({});
-        appState().reset();
-    }
+    ~OnScreenFixture() { appState().reset(); }
     OnScreenFixture(const OnScreenFixture&) = delete;
     OnScreenFixture& operator=(const OnScreenFixture&) = delete;
 
     QByteArray fileNow() const { return readAll(appState().recordsFilePath()); }
+
+    // Players that record what the screens asked for in `sounds`.
+    SoundPlayer::Factory soundPlayers()
+    {
+        return [this] { return std::make_unique<RecordingSoundPlayer>(sounds); };
+    }
 };
 
 } // namespace veltrana::test

@@ -94,8 +94,8 @@ private slots:
             language = static_cast<PresentQAWindow&>(dialog).language();
             pressKey(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
-        EntryMethodWindow entry;
-        runOnScreenTestRoad(entry);
+        EntryMethodWindow entry(appState(), {});
+        runOnScreenTestRoad(appState(), m_fixture->soundPlayers(), entry);
 
         QCOMPARE(messages.dialogsRun(), QStringList{QStringLiteral("frmPresentQA")});
         QCOMPARE(language, QStringLiteral("English"));
@@ -135,8 +135,8 @@ private slots:
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode.toLower()); });
 
-        EntryMethodWindow entry;
-        runOnScreenTestRoad(entry);
+        EntryMethodWindow entry(appState(), {});
+        runOnScreenTestRoad(appState(), m_fixture->soundPlayers(), entry);
 
         QVERIFY(closed);
         QCOMPARE(caption, QStringLiteral("Presentación de preguntas"));
@@ -180,8 +180,8 @@ private slots:
             pressKey(Qt::Key_Down);
             pressKey(Qt::Key_Return);
         });
-        EntryMethodWindow entry;
-        runOnScreenTestRoad(entry);
+        EntryMethodWindow entry(appState(), {});
+        runOnScreenTestRoad(appState(), m_fixture->soundPlayers(), entry);
         QCOMPARE(messages.dialogsRun(), QStringList{QStringLiteral("frmSelectLanguage")});
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(!appState().continueFlag);
@@ -195,8 +195,8 @@ private slots:
         m_fixture = std::make_unique<OnScreenFixture>(QStringList{}, QStringList{QStringLiteral("French")});
         ScriptedMessageService messages;
         ScopedMessageService scope(messages);
-        EntryMethodWindow entry;
-        runOnScreenTestRoad(entry);
+        EntryMethodWindow entry(appState(), {});
+        runOnScreenTestRoad(appState(), m_fixture->soundPlayers(), entry);
         QVERIFY(messages.dialogsRun().isEmpty());
         QCOMPARE(messages.last().title, QStringLiteral("Item Database Error"));
         QCOMPARE(messages.last().icon, QMessageBox::Critical);
@@ -217,8 +217,8 @@ private slots:
             QCOMPARE(d.windowTitle(), QStringLiteral("Set Secret Code"));
             pressKey(Qt::Key_Escape);
         });
-        EntryMethodWindow entry;
-        runOnScreenTestRoad(entry);
+        EntryMethodWindow entry(appState(), {});
+        runOnScreenTestRoad(appState(), m_fixture->soundPlayers(), entry);
         QCOMPARE(messages.dialogsRun(), QStringList{QStringLiteral("frmMyInputBox")});
         QCOMPARE(messages.last().text, QStringLiteral("The test cannot start until a secret code is set."));
         QVERIFY(!appState().continueFlag);
@@ -243,8 +243,8 @@ private slots:
             pressKey(Qt::Key_Down);
             pressKey(Qt::Key_Return);
         });
-        EntryMethodWindow entry;
-        runOnScreenTestRoad(entry);
+        EntryMethodWindow entry(appState(), {});
+        runOnScreenTestRoad(appState(), m_fixture->soundPlayers(), entry);
         QCOMPARE(messages.pendingDialogs(), 0);
         QVERIFY(secretCodeMatches(QStringLiteral("lynx"), storedSecretCode()));
     }
@@ -270,8 +270,8 @@ private slots:
                           [](QDialog& d) { typeNewCode(d, QStringLiteral("Wren")); });
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeNewCode(d, QStringLiteral("wren")); });
-        EntryMethodWindow entry;
-        runOnScreenTestRoad(entry);
+        EntryMethodWindow entry(appState(), {});
+        runOnScreenTestRoad(appState(), m_fixture->soundPlayers(), entry);
         QVERIFY(closed);
         QCOMPARE(messages.pendingDialogs(), 0);
         QVERIFY(appState().continueFlag);

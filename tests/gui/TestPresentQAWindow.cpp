@@ -62,6 +62,8 @@ private:
 
     SoundLog& sounds() { return m_fixture->sounds; }
     PresentQAWindow& window() { return *m_window; }
+    // The instruction texts of the window's run.
+    RunInstructions runInstructions() const { return RunInstructions(m_window->language()); }
 
     template <typename T> T* child(const QString& name)
     {
@@ -86,7 +88,7 @@ private:
         m_fixture->sounds.deviceWorks = deviceWorks;
         m_messages = std::make_unique<DiskMessages>();
         m_scope = std::make_unique<ScopedMessageService>(*m_messages);
-        m_window = std::make_unique<PresentQAWindow>();
+        m_window = std::make_unique<PresentQAWindow>(appState(), m_fixture->soundPlayers());
         m_window->setLanguage(language);
         m_window->show();
         m_window->activateWindow();
@@ -147,7 +149,7 @@ private slots:
                  QStringLiteral("Instructions"));
         QVERIFY(child<QGroupBox>(QStringLiteral("fraInstructions"))->isVisible());
         QVERIFY(!child<QGroupBox>(QStringLiteral("fraQuestions"))->isVisible());
-        QCOMPARE(instructions(), plain(instructionText(0)));
+        QCOMPARE(instructions(), plain(runInstructions().text(0)));
         QVERIFY(instructions().startsWith(QStringLiteral("General Instructions")));
         QCOMPARE(focusName(), QStringLiteral("txtInstructions"));
         QCOMPARE(helpText(), QStringLiteral("When ready press Enter to continue."));
@@ -157,10 +159,10 @@ private slots:
         pressKey(Qt::Key_A);
         pressKey(Qt::Key_F10);
         QVERIFY(window().instructionsShowing());
-        QCOMPARE(instructions(), plain(instructionText(0)));
+        QCOMPARE(instructions(), plain(runInstructions().text(0)));
 
         pressKey(Qt::Key_Return);
-        QCOMPARE(instructions(), plain(instructionText(1)));
+        QCOMPARE(instructions(), plain(runInstructions().text(1)));
         QVERIFY(instructions().startsWith(QStringLiteral("Section 1")));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/Inst1.wav"));
 
@@ -341,7 +343,7 @@ private slots:
         QVERIFY(window().clientFontPixels() > 0);
         QCOMPARE(m_messages->last().font.pixelSize(), window().clientFontPixels());
         QVERIFY(window().instructionsShowing());
-        QCOMPARE(instructions(), plain(instructionText(2)));
+        QCOMPARE(instructions(), plain(runInstructions().text(2)));
         QVERIFY(instructions().startsWith(QStringLiteral("Section 2")));
         QCOMPARE(window().currentItem(), 85);
         QCOMPARE(focusName(), QStringLiteral("txtInstructions"));
@@ -382,7 +384,7 @@ private slots:
         QCOMPARE(m_messages->last().title, QStringLiteral("Presentation Note"));
         QCOMPARE(window().walk()->response(84), 1);
         QVERIFY(window().instructionsShowing());
-        QCOMPARE(instructions(), plain(instructionText(2)));
+        QCOMPARE(instructions(), plain(runInstructions().text(2)));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/Inst2.wav"));
 
         pressKey(Qt::Key_Return);
@@ -392,7 +394,7 @@ private slots:
         QCOMPARE(m_messages->shown().size(), 1);
         QCOMPARE(m_messages->last().text,
                  QStringLiteral("You have completed this part of the test. Press Enter to continue."));
-        QCOMPARE(instructions(), plain(instructionText(3)));
+        QCOMPARE(instructions(), plain(runInstructions().text(3)));
         QVERIFY(instructions().startsWith(QStringLiteral("Section 3")));
         QCOMPARE(sounds().requested.last(), QStringLiteral("English/Inst3.wav"));
         QCOMPARE(window().currentItem(), 107);
@@ -563,12 +565,12 @@ private slots:
     {
         open(QStringLiteral("Spanish"));
         QCOMPARE(window().windowTitle(), QStringLiteral("Presentación de preguntas"));
-        QCOMPARE(instructions(), plain(instructionText(0)));
+        QCOMPARE(instructions(), plain(runInstructions().text(0)));
         QVERIFY(instructions().startsWith(QStringLiteral("Instrucciones")));
         QCOMPARE(helpText(), QStringLiteral("Oprima la tecla «Enter» para seguir."));
         QCOMPARE(sounds().requested, QStringList{QStringLiteral("Spanish/Inst0.wav")});
         pressKey(Qt::Key_Return);
-        QCOMPARE(instructions(), plain(instructionText(1)));
+        QCOMPARE(instructions(), plain(runInstructions().text(1)));
         QVERIFY(instructions().endsWith(QStringLiteral("Oprima la tecla «Enter» para comenzar.")));
         pressKey(Qt::Key_Return);
         QCOMPARE(child<QGroupBox>(QStringLiteral("fraQuestions"))->title(), QStringLiteral("Question"));
@@ -592,7 +594,7 @@ private slots:
         QCOMPARE(m_messages->last().text,
                  QStringLiteral(
                      "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir."));
-        QCOMPARE(instructions(), plain(instructionText(2)));
+        QCOMPARE(instructions(), plain(runInstructions().text(2)));
         QVERIFY(instructions().contains(QStringLiteral("1. Rara vez o nunca")));
 
         advanceTo(124);

@@ -436,7 +436,7 @@ private slots:
             expectShownWhole(dialog);
             typeCode(QStringLiteral("v"))(dialog);
         });
-        QVERIFY(askSecretCode(nullptr, hashSecretCode(QStringLiteral("V"))));
+        QVERIFY(askSecretCode(nullptr, appState(), hashSecretCode(QStringLiteral("V"))));
         QCOMPARE(caption, QStringLiteral("Secret Code"));
         QCOMPARE(help, QStringLiteral(
                            "Enter the Secret Code to continue.  For security, asterisks (*) will show as "
@@ -450,7 +450,7 @@ private slots:
         scope.messages().onDialog(QStringLiteral("frmMyInputBox"), typeCode(QStringLiteral("VX")));
         scope.messages().onDialog(QStringLiteral("frmMyInputBox"), typeCode(QStringLiteral("W")));
         scope.messages().onDialog(QStringLiteral("frmMyInputBox"), typeCode(QStringLiteral("V")));
-        QVERIFY(askSecretCode(nullptr, hashSecretCode(QStringLiteral("V"))));
+        QVERIFY(askSecretCode(nullptr, appState(), hashSecretCode(QStringLiteral("V"))));
         QCOMPARE(scope.messages().dialogsRun().size(), 3);
         QCOMPARE(scope.messages().shown().size(), 2);
         for (const ShownMessage& m : scope.messages().shown()) {
@@ -471,7 +471,7 @@ private slots:
             box->choices()->focusChoice(1);
             QTest::keyClick(box->choices()->button(1), Qt::Key_Return);
         });
-        QVERIFY(!askSecretCode(nullptr, hashSecretCode(QStringLiteral("V"))));
+        QVERIFY(!askSecretCode(nullptr, appState(), hashSecretCode(QStringLiteral("V"))));
         QCOMPARE(scope.messages().shown().size(), 1);
         QCOMPARE(scope.messages().last().title, QStringLiteral("Input required"));
         QCOMPARE(scope.messages().last().text, QStringLiteral("Please enter the required password."));
@@ -485,13 +485,13 @@ private slots:
         QVERIFY(isSecretCodeHash(appState().secretCodeHash()));
         QVERIFY(!appState().secretCodeHash().contains(QStringLiteral("=V")));
         scope.messages().onDialog(QStringLiteral("frmMyInputBox"), typeCode(QStringLiteral("v")));
-        QVERIFY(askSecretCode(nullptr));
+        QVERIFY(askSecretCode(nullptr, appState()));
     }
 
     void missingSecretCodeSettingRefuses()
     {
         ShellTestScope scope;
-        QVERIFY(!askSecretCode(nullptr, QString()));
+        QVERIFY(!askSecretCode(nullptr, appState(), QString()));
         QCOMPARE(scope.messages().last().title, QStringLiteral("Secret Code"));
         QVERIFY(scope.messages().dialogsRun().isEmpty());
     }

@@ -57,12 +57,13 @@ private slots:
         QFETCH(int, count);
         m_fixture = std::make_unique<OnScreenFixture>(tables, otherTables);
         ScopedMessageService scope(m_messages);
-        SelectLanguageWindow w;
+        SelectLanguageWindow w(appState());
         QCOMPARE(w.windowTitle(), QStringLiteral("Select Presentation Language"));
         QCOMPARE(w.findChild<QGroupBox*>(QStringLiteral("fraSelectMethod"))->title(),
                  QStringLiteral("Select Language to Present"));
-        QCOMPARE(w.languageCount(), count);
-        QVERIFY(w.errorString().isEmpty());
+        const Result<int> counted = w.languageCount();
+        QVERIFY(counted.ok());
+        QCOMPARE(*counted, count);
         showWindow(w);
         for (int i = 0; i < count; ++i) {
             QVERIFY(button(w, i)->isVisible());
@@ -77,8 +78,8 @@ private slots:
     {
         m_fixture = std::make_unique<OnScreenFixture>();
         ScopedMessageService scope(m_messages);
-        SelectLanguageWindow w;
-        QCOMPARE(w.languageCount(), 2);
+        SelectLanguageWindow w(appState());
+        QCOMPARE(*w.languageCount(), 2);
         showWindow(w);
         QCOMPARE(focusName(), QStringLiteral("cmdMenuChoice_0"));
         QCOMPARE(helpText(w), QStringLiteral("Present in English"));
@@ -97,7 +98,7 @@ private slots:
         m_fixture = std::make_unique<OnScreenFixture>();
         ScopedMessageService scope(m_messages);
         appState().continueFlag = false;
-        SelectLanguageWindow w;
+        SelectLanguageWindow w(appState());
         w.languageCount();
         showWindow(w);
         pressKey(Qt::Key_Down);
@@ -125,7 +126,7 @@ private slots:
         m_fixture = std::make_unique<OnScreenFixture>();
         ScopedMessageService scope(m_messages);
         appState().editMode = editMode;
-        SelectLanguageWindow w;
+        SelectLanguageWindow w(appState());
         w.languageCount();
         showWindow(w);
         if (closeButton) {
@@ -151,9 +152,10 @@ private slots:
     {
         m_fixture = std::make_unique<OnScreenFixture>();
         QVERIFY(QFile::remove(appState().itemDatabasePath()));
-        SelectLanguageWindow w;
-        QCOMPARE(w.languageCount(), 0);
-        QVERIFY(w.errorString().contains(QStringLiteral("not found")));
+        SelectLanguageWindow w(appState());
+        const Result<int> counted = w.languageCount();
+        QVERIFY(!counted.ok());
+        QVERIFY(counted.message.contains(QStringLiteral("not found")));
         QCOMPARE(w.languageCaption(0), QStringLiteral("One"));
     }
 };

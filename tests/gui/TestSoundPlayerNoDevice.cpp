@@ -10,18 +10,6 @@ using namespace veltrana;
 
 namespace {
 
-class NullPlayer : public SoundPlayer
-{
-public:
-    explicit NullPlayer(QStringList& log) : m_log(log) {}
-    bool open() override { return true; }
-    void play(const QString& path) override { m_log << path; }
-    void stop() override {}
-
-private:
-    QStringList& m_log;
-};
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -61,15 +49,11 @@ private slots:
         QVERIFY(!log.contains("open "));
     }
 
-    void factoryCanBeReplacedAndRestored()
+    // The program hands its screens players of the sound device; tests hand
+    // them recording players instead (see TestPresentQAFixture.h).
+    void systemFactoryMakesSinkPlayers()
     {
-        QStringList requested;
-        SoundPlayer::setFactory([&] { return std::make_unique<NullPlayer>(requested); });
-        auto fake = SoundPlayer::create();
-        fake->play(QStringLiteral("/x/Inst0.wav"));
-        QCOMPARE(requested, QStringList{QStringLiteral("/x/Inst0.wav")});
-        SoundPlayer::setFactory({});
-        auto real = SoundPlayer::create();
+        auto real = SoundPlayer::systemFactory()();
         QVERIFY(dynamic_cast<SinkSoundPlayer*>(real.get()));
     }
 };

@@ -34,9 +34,8 @@ class TestSoundPlayerNullSink : public QObject
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!m_sink.start(&why))
-            QSKIP(qPrintable(why));
+        if (const Result<void> started = m_sink.start(); !started)
+            QSKIP(qPrintable(started.message));
 
         writeWave(file(QStringLiteral("long.wav")), 3.0);
         writeWave(file(QStringLiteral("short.wav")), 0.8);

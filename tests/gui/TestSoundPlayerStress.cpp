@@ -91,9 +91,8 @@ class TestSoundPlayerStress : public QObject
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!m_sink.start(&why))
-            QSKIP(qPrintable(why));
+        if (const Result<void> started = m_sink.start(); !started)
+            QSKIP(qPrintable(started.message));
 
         // Sounds from a twentieth of a second to over a second, at the two
         // rates the speech maker uses.

@@ -80,7 +80,7 @@ private slots:
         setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), data->path());
         appState().setProgramFolder(program->path());
 
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window));
         QCOMPARE(appState().dataFolder(), data->path());
         QCOMPARE(appState().clients().recordCount(), 3);
@@ -115,7 +115,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
 
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window));
         QCOMPARE(scope.messages().pendingDialogs(), 0);
         QCOMPARE(scope.messages().shown().size(), 1);
@@ -140,7 +140,7 @@ private slots:
         setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), remembered->path());
         appState().setProgramFolder(program->path());
 
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window, given->path()));
         QCOMPARE(appState().dataFolder(), given->path());
         QCOMPARE(Settings(program->path()).filePath(), remembered->path());
@@ -168,7 +168,7 @@ private slots:
         if (tryAnother)
             scope.messages().onDialog(QStringLiteral("frmDriveSelect"), chooseFolder(good->path()));
 
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QCOMPARE(start(window), tryAnother);
         QCOMPARE(scope.messages().shown().first().text,
                  DataFolderSelection::noTestInformationText(noMarker->path()));
@@ -189,7 +189,7 @@ private slots:
         appState().setProgramFolder(program->path());
 
         scope.messages().answer(QMessageBox::No);
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(!start(window));
         const QList<ShownMessage> shown = scope.messages().shown();
         QCOMPARE(shown.size(), 2);
@@ -219,7 +219,7 @@ private slots:
         bool updateOpened = false;
         screens().agencyUpdate = [&](QWidget*) { updateOpened = true; };
 
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window));
         QCOMPARE(readAll(data->filePath(QStringLiteral("agency.txt"))),
                  readAll(program->filePath(QStringLiteral("agency.txt"))));
@@ -243,7 +243,7 @@ private slots:
             QVERIFY(convertEarlierLayout(data->path(), 10, program->path()).ok());
         };
 
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window));
         QCOMPARE(updates, 1);
         QCOMPARE(scope.messages().shown().size(), 1);
@@ -266,7 +266,7 @@ private slots:
         screens().agencyUpdate = [](QWidget*) {};
         scope.messages().answer(QMessageBox::No);
 
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(!start(window));
         QCOMPARE(scope.messages().last().text,
                  QStringLiteral("Drive select unsuccessful, would you like to try again?"));
@@ -282,7 +282,7 @@ private slots:
                                        clientRecords({{QStringLiteral("ann"), QStringLiteral("LEE")}}));
         setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), first->path());
         appState().setProgramFolder(program->path());
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window));
 
         QString offeredFirst;
@@ -308,7 +308,7 @@ private slots:
         auto second = makeShellDataDir(QStringLiteral("otherdisk"), numberedClients(1));
         setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), first->path());
         appState().setProgramFolder(program->path());
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QStringList offeredFor;
         QList<bool> menuShown;
         const ScreenRouter::Open saved = screens().unfinishedTest;
@@ -346,7 +346,7 @@ private slots:
         auto bad = fixture.isEmpty() ? std::make_unique<QTemporaryDir>() : makeShellDataDir(fixture);
         setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), first->path());
         appState().setProgramFolder(program->path());
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window));
         QSignalSpy exits(&window, &MainMenuWindow::exitRequested);
 
@@ -370,7 +370,7 @@ private slots:
         auto wrong = makeShellDataDir(QStringLiteral("wrongdisk"));
         setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), first->path());
         appState().setProgramFolder(program->path());
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window));
         QSignalSpy exits(&window, &MainMenuWindow::exitRequested);
 
@@ -398,7 +398,7 @@ private slots:
         QTemporaryDir empty;
         setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), first->path());
         appState().setProgramFolder(program->path());
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window));
         QSignalSpy exits(&window, &MainMenuWindow::exitRequested);
 
@@ -453,7 +453,7 @@ private slots:
         auto program = makeShellProgramDir();
         auto data = makeShellDataDir(QStringLiteral("datadisk"), numberedClients(1));
         appState().setProgramFolder(program->path());
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         StartupOptions options;
         options.dataFolderOverride = data->path();
         options.fadeIntervalMs = 5;
@@ -553,7 +553,7 @@ private slots:
         setSetting(program->path(), QStringLiteral("Settings"), QStringLiteral("SecretCode"), stored);
         appState().setProgramFolder(program->path());
 
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QStringList prompts;
         bool menuShownDuringPrompt = false;
         auto type = [&](const QString& code) {
@@ -599,7 +599,7 @@ private slots:
         auto data = makeShellDataDir(QStringLiteral("datadisk"), numberedClients(1));
         setSetting(program->path(), QStringLiteral("Path"), QStringLiteral("FilePath"), data->path());
         appState().setProgramFolder(program->path());
-        MainMenuWindow window(appState());
+        MainMenuWindow window(appState(), screens());
         QVERIFY(start(window));
         QVERIFY(scope.messages().dialogsRun().isEmpty());
     }

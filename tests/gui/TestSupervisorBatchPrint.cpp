@@ -27,11 +27,13 @@ struct FakeReports
 {
     QString programDir;
     QList<int> prepared;
-    bool operator()(int slot, QString*)
+    Result<void> operator()(int slot)
     {
         prepared << slot;
-        return test::writeAll(QDir(programDir).filePath(QStringLiteral("REPORT.PRN")),
-                              QStringLiteral("Report of client %1\r\n").arg(slot).toLatin1());
+        if (!test::writeAll(QDir(programDir).filePath(QStringLiteral("REPORT.PRN")),
+                            QStringLiteral("Report of client %1\r\n").arg(slot).toLatin1()))
+            return Failure{FileError::Other, QStringLiteral("REPORT.PRN was not written.")};
+        return Result<void>::success();
     }
 };
 
@@ -67,9 +69,9 @@ void TestSupervisorBatchPrint::tempCopiesFollowTheOrderOfPrinting()
     FakeReports reports{program->path(), {}};
     QStringList printedTexts;
     BatchPrintRun run(program->path(), clients({2, 5}), std::ref(reports),
-                      [&](const QString& path, const BatchPrintRun::Client&, QString*) {
+                      [&](const QString& path, const BatchPrintRun::Client&) {
                           printedTexts << QString::fromLatin1(test::readAll(path));
-                          return true;
+                          return Result<void>::success();
                       });
     const BatchPrintRun::Outcome outcome = run.run();
 
@@ -90,7 +92,7 @@ void TestSupervisorBatchPrint::tempCopiesOverwriteThoseOfAnEarlierRun()
     QVERIFY(test::writeAll(BatchPrintRun::tempPath(program->path(), 1), QByteArray(5000, 'x')));
     FakeReports reports{program->path(), {}};
     BatchPrintRun run(program->path(), clients({3}), std::ref(reports),
-                      [](const QString&, const BatchPrintRun::Client&, QString*) { return true; });
+                      [](const QString&, const BatchPrintRun::Client&) { return Result<void>::success(); });
     QCOMPARE(run.run().status, BatchPrintRun::Status::Done);
     QCOMPARE(test::readAll(BatchPrintRun::tempPath(program->path(), 1)),
              QByteArray("Report of client 3\r\n"));
@@ -102,14 +104,13 @@ void TestSupervisorBatchPrint::printerFailureStopsAndNamesThePrinted()
     FakeReports reports{program->path(), {}};
     QList<int> printed;
     BatchPrintRun run(program->path(), clients({1, 2, 3}), std::ref(reports),
-                      [&](const QString&, const BatchPrintRun::Client& client, QString* error) {
-                          if (client.slot == 2) {
-                              *error =
-                                  QStringLiteral("The printer \"PDF\" reported an error while printing.");
-                              return false;
-                          }
+                      [&](const QString&, const BatchPrintRun::Client& client) -> Result<void> {
+                          if (client.slot == 2)
+                              return Failure{FileError::Other,
+                                             QStringLiteral("The printer \"PDF\" reported an "
+                                                            "error while printing.")};
                           printed << client.slot;
-                          return true;
+                          return Result<void>::success();
                       });
     const BatchPrintRun::Outcome outcome = run.run();
 
@@ -148,7 +149,7 @@ void TestSupervisorBatchPrint::cancelBetweenClients()
     int prints = 0;
     BatchPrintRun run(
         program->path(), clients({4, 6, 8}), std::ref(reports),
-        [&](const QString&, const BatchPrintRun::Client&, QString*) { return ++prints, true; },
+        [&](const QString&, const BatchPrintRun::Client&) { return ++prints, Result<void>::success(); },
         [&](BatchPrintRun::Stage s, int i, int total, const BatchPrintRun::Client&) {
             return !(int(s) == stage && i == index && total == 3);
         });
@@ -166,8 +167,8 @@ void TestSupervisorBatchPrint::missingReportFileStopsBeforePrinting()
     QFile::remove(QDir(program->path()).filePath(QStringLiteral("REPORT.PRN")));
     int prints = 0;
     BatchPrintRun run(
-        program->path(), clients({1, 2}), [](int, QString*) { return true; },
-        [&](const QString&, const BatchPrintRun::Client&, QString*) { return ++prints, true; });
+        program->path(), clients({1, 2}), [](int) { return Result<void>::success(); },
+        [&](const QString&, const BatchPrintRun::Client&) { return ++prints, Result<void>::success(); });
     const BatchPrintRun::Outcome outcome = run.run();
     QCOMPARE(outcome.status, BatchPrintRun::Status::Failed);
     QCOMPARE(prints, 0);

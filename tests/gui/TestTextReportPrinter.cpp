@@ -103,17 +103,17 @@ void TestTextReportPrinter::readReportDropsLastCharacter()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("REPORT.PRN"));
     QVERIFY(test::writeAll(path, file));
-    const std::optional<QString> read = TextReportPrinter::readReport(path);
-    QVERIFY(read.has_value());
+    const Result<QString> read = TextReportPrinter::readReport(path);
+    QVERIFY(read.ok());
     QCOMPARE(*read, text);
 }
 
 void TestTextReportPrinter::readReportMissingFile()
 {
     QTemporaryDir dir;
-    QString error;
-    QVERIFY(!TextReportPrinter::readReport(dir.filePath(QStringLiteral("REPORT.PRN")), &error).has_value());
-    QVERIFY2(error.contains(QStringLiteral("REPORT.PRN")), qPrintable(error));
+    const Result<QString> read = TextReportPrinter::readReport(dir.filePath(QStringLiteral("REPORT.PRN")));
+    QVERIFY(!read.ok());
+    QVERIFY2(read.message.contains(QStringLiteral("REPORT.PRN")), qPrintable(read.message));
 }
 
 void TestTextReportPrinter::fontIsFixedPitchAtElevenAndAHalf()
@@ -148,8 +148,8 @@ void TestTextReportPrinter::printsEachPartOnItsOwnPage()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
-    QString error;
-    QVERIFY2(TextReportPrinter::printFile(report, printer, &error), qPrintable(error));
+    const Result<void> printed = TextReportPrinter::printFile(report, printer);
+    QVERIFY2(printed.ok(), qPrintable(printed.message));
 
     const QStringList pages = pdfPages(printer.outputFileName());
     QCOMPARE(pages.size(), pageWords.size());
@@ -170,8 +170,8 @@ void TestTextReportPrinter::longReportRunsOnAndNothingIsLost()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("long.pdf")));
-    QString error;
-    QVERIFY2(TextReportPrinter::print(text, printer, &error), qPrintable(error));
+    const Result<void> printed = TextReportPrinter::print(text, printer);
+    QVERIFY2(printed.ok(), qPrintable(printed.message));
 
     const QStringList pages = pdfPages(printer.outputFileName());
     QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));

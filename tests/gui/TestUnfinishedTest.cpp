@@ -158,7 +158,7 @@ private slots:
             // Abandoned on purpose: nothing is kept.
             pressKey(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
-        PresentQAWindow test;
+        PresentQAWindow test(appState(), m_fixture->soundPlayers());
         test.setLanguage(QStringLiteral("Spanish"));
         QVERIFY(test.loadItems());
         messages.runModal(test);
@@ -176,7 +176,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
             answerUpTo(static_cast<PresentQAWindow&>(dialog), kItemCount);
         });
-        PresentQAWindow test;
+        PresentQAWindow test(appState(), m_fixture->soundPlayers());
         test.setLanguage(QStringLiteral("English"));
         QVERIFY(test.loadItems());
         messages.runModal(test);
@@ -203,7 +203,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
             answerUpTo(static_cast<PresentQAWindow&>(dialog), kItemCount);
         });
-        PresentQAWindow test;
+        PresentQAWindow test(appState(), m_fixture->soundPlayers());
         test.setLanguage(QStringLiteral("English"));
         QVERIFY(test.loadItems());
         messages.runModal(test);
@@ -242,7 +242,7 @@ private slots:
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
 
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
 
         QCOMPARE(messages.shown().first().title, QStringLiteral("Unfinished Test"));
         QCOMPARE(messages.shown().first().text,
@@ -292,7 +292,7 @@ private slots:
             afterEnter = test.instructionsShowing() ? -1 : test.currentItem();
             pressKey(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
         });
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QVERIFY(instructions);
         QCOMPARE(item, 85);
         QCOMPARE(afterEnter, 85);
@@ -314,11 +314,10 @@ private slots:
                           [&](QDialog& dialog) { QTRY_VERIFY(!dialog.isVisible()); });
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QVERIFY(messages.thanked());
-        QCOMPARE(
-            ClientRecord::fromBytes(messages.fileAtThanks().mid(2 * kRecordLength)).value(Field::Answers),
-            expectedAnswers(kItemCount));
+        QCOMPARE(ClientRecord::fromBytes(messages.fileAtThanks().mid(2 * kRecordLength)).value(Field::Answers),
+                 expectedAnswers(kItemCount));
         QVERIFY(!QFileInfo::exists(journalPath()));
     }
 
@@ -340,7 +339,7 @@ private slots:
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
 
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
 
         int asked = 0;
         for (const ShownMessage& m : messages.shown())
@@ -378,7 +377,7 @@ private slots:
         ScriptedMessageService messages;
         ScopedMessageService scope(messages);
 
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
 
         QCOMPARE(messages.shown().size(), 1);
         const ShownMessage told = messages.last();
@@ -407,7 +406,7 @@ private slots:
         const QByteArray stored = m_fixture->fileNow();
         ScriptedMessageService messages;
         ScopedMessageService scope(messages);
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(messages.dialogsRun().isEmpty());
         QVERIFY(!QFileInfo::exists(journalPath()));
@@ -422,7 +421,7 @@ private slots:
         QVERIFY(writeAll(appState().recordsFilePath(), grown));
         ScriptedMessageService messages;
         ScopedMessageService scope(messages);
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(messages.dialogsRun().isEmpty());
         QCOMPARE(m_fixture->fileNow(), grown);
@@ -447,7 +446,7 @@ private slots:
         });
         messages.onDialog(QStringLiteral("frmMyInputBox"),
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
-        offerUnfinishedTest(nullptr);
+        offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QCOMPARE(clients.recordCount(), 4);
         QCOMPARE(m_fixture->fileNow().left(3 * kRecordLength), withOther);
         QCOMPARE(recordInFile(4).trimmed(Field::FirstName), QStringLiteral("Nuevo"));

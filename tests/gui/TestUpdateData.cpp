@@ -165,15 +165,15 @@ private slots:
     void startUpContinuesWithTheConvertedFolder()
     {
         EarlierFolder folder;
-        ScreenRouter& router = screens();
-        installScreens(router);
+        ScreenRouter router;
+        installScreens(router, appState(), {});
         folder.fx.messages().onDialog(QStringLiteral("frmUpdateData"), [](QDialog&) {
             QTRY_COMPARE(focusName(), QStringLiteral("cmbAgency"));
             typeKeys(QStringLiteral("004"));
             pressKey(Qt::Key_Return);
             pressKey(Qt::Key_Return);
         });
-        DataFolderSelection selection(appState(), nullptr);
+        DataFolderSelection selection(appState(), router, nullptr);
         selection.setOverride(folder.fx.dataFolder());
         QCOMPARE(selection.select(true), DataFolderSelection::Outcome::Selected);
         QCOMPARE(folder.fx.messages().shown().value(0).title, QStringLiteral("Update Data Disk"));

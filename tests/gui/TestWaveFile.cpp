@@ -111,13 +111,12 @@ private slots:
         QFETCH(int, channels);
         QFETCH(int, sampleFormat);
         QFETCH(QByteArray, expected);
-        WaveSound sound;
-        QString error;
-        QVERIFY2(parseWave(bytes, &sound, &error), qPrintable(error));
-        QCOMPARE(sound.format.sampleRate(), rate);
-        QCOMPARE(sound.format.channelCount(), channels);
-        QCOMPARE(int(sound.format.sampleFormat()), sampleFormat);
-        QCOMPARE(sound.samples, expected);
+        const Result<WaveSound> sound = parseWave(bytes);
+        QVERIFY2(sound.ok(), qPrintable(sound.message));
+        QCOMPARE(sound->format.sampleRate(), rate);
+        QCOMPARE(sound->format.channelCount(), channels);
+        QCOMPARE(int(sound->format.sampleFormat()), sampleFormat);
+        QCOMPARE(sound->samples, expected);
     }
 
     void refusesWhatIsNotPlayable_data()
@@ -158,10 +157,9 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
-        WaveSound sound;
-        QString why;
-        QVERIFY(!parseWave(bytes, &sound, &why));
-        QCOMPARE(why, error);
+        const Result<WaveSound> sound = parseWave(bytes);
+        QVERIFY(!sound.ok());
+        QCOMPARE(sound.message, error);
     }
 
     void readsFilesFromDisk()
@@ -173,15 +171,14 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(riff(chunk("fmt ", formatBody(1, 1, 22050, 16)) + chunk("data", pcm)));
         f.close();
-        WaveSound sound;
-        QString error;
-        QVERIFY2(readWaveFile(good, &sound, &error), qPrintable(error));
-        QCOMPARE(sound.samples, pcm);
+        const Result<WaveSound> sound = readWaveFile(good);
+        QVERIFY2(sound.ok(), qPrintable(sound.message));
+        QCOMPARE(sound->samples, pcm);
 
-        WaveSound none;
-        QVERIFY(!readWaveFile(dir.filePath(QStringLiteral("missing.wav")), &none, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!readWaveFile(dir.path(), &none, &error)); // a folder
+        const Result<WaveSound> missing = readWaveFile(dir.filePath(QStringLiteral("missing.wav")));
+        QVERIFY(!missing.ok());
+        QVERIFY(!missing.message.isEmpty());
+        QVERIFY(!readWaveFile(dir.path()).ok()); // a folder
     }
 };
 
