@@ -20,7 +20,7 @@ struct FullFolder
     FullFolder()
     {
         const QString folder = dir.path() + QStringLiteral("/data");
-        const FileResult made =
+        const Result<void> made =
             createDemoDataFolder(folder, QStringLiteral(VELTRANA_BUILD_PROGRAM_DIR), kMaxClients);
         if (!made.ok())
             qFatal("%s", qPrintable(made.message));
@@ -33,7 +33,7 @@ void BM_LoadAll51Clients(benchmark::State& state)
     FullFolder folder;
     ClientTable table;
     for (auto _ : state) {
-        const FileResult result = table.loadAll(folder.records);
+        const Result<void> result = table.loadAll(folder.records);
         if (!result.ok() || table.recordCount() != kMaxClients)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(table.slot(kMaxClients));

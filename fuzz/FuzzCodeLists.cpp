@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     AgencyList agencies;
-    const FileResult a = agencies.parse(bytes, QStringLiteral("agency.txt"));
+    const Result<void> a = agencies.parse(bytes, QStringLiteral("agency.txt"));
     if (a.ok()) {
         for (int i = 1; i <= agencies.count() + 1; ++i) {
             check(agencies.number(i) >= 0 && agencies.number(i) <= 999);
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     CountyList counties;
-    const FileResult c = counties.parse(bytes, QStringLiteral("ctylist.txt"));
+    const Result<void> c = counties.parse(bytes, QStringLiteral("ctylist.txt"));
     if (c.ok()) {
         check(counties.count() <= kMaxCounties);
         for (int i = 1; i <= counties.count(); ++i) {

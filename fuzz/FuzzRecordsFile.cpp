@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = QStringLiteral("/fuzz/Data501.TAV");
 
     ClientTable table;
-    const FileResult loaded = table.loadFromBytes(bytes, path);
+    const Result<void> loaded = table.loadFromBytes(bytes, path);
     if (loaded.ok()) {
         check(table.recordCount() * kRecordLength == bytes.size());
         check(table.recordCount() <= kMaxClients);
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClientRecord record;
     record.setValue(Field::FirstName, QStringLiteral("Fuzz"));
     QByteArray spliced;
-    const FileResult splice = ClientTable::spliceRecord(bytes, slot, record, spliced, path);
+    const Result<void> splice = ClientTable::spliceRecord(bytes, slot, record, spliced, path);
     if (splice.ok()) {
         const qsizetype offset = static_cast<qsizetype>(slot - 1) * kRecordLength;
         check(spliced.mid(offset, kRecordLength) == record.bytes());
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     QByteArray converted;
-    const FileResult conversion = convertEarlierBytes(bytes, 37, converted, path);
+    const Result<void> conversion = convertEarlierBytes(bytes, 37, converted, path);
     if (conversion.ok())
         check(converted.size() == bytes.size() / kEarlierRecordLength * kRecordLength);
     return 0;

@@ -333,7 +333,7 @@ void PresentQAWindow::writeJournal()
     entry.language = m_language;
     entry.record = clients.slot(entry.slot);
     entry.record.setValue(Field::Answers, m_walk->answerString());
-    const FileResult written = AnswerJournal::write(state.dataFolder(), entry);
+    const Result<void> written = AnswerJournal::write(state.dataFolder(), entry);
     if (written.ok() || m_journalFailureTold)
         return;
     // The test goes on; staff learn that an interruption would lose it.

@@ -52,7 +52,7 @@ void offerUnfinishedTest(QWidget* parent, AppState& state, const SoundPlayer::Fa
     if (state.dataFolder().isEmpty())
         return;
     JournalEntry entry;
-    const FileResult read = AnswerJournal::read(state.dataFolder(), entry);
+    const Result<void> read = AnswerJournal::read(state.dataFolder(), entry);
     if (read.error == FileError::NotFound)
         return;
     if (!read.ok()) {
@@ -142,7 +142,7 @@ void discardUnfinishedTest(QWidget* parent, AppState& state, const JournalEntry&
         state.continueFlag = false;
         return;
     }
-    const FileResult removed = AnswerJournal::remove(state.dataFolder());
+    const Result<void> removed = AnswerJournal::remove(state.dataFolder());
     if (!removed.ok())
         messages().exclamation(parent, kTitle, removed.message);
     blankSlot(state.clients(), slot);

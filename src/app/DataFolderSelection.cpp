@@ -61,7 +61,7 @@ int DataFolderSelection::errorNumber(FileError error)
     return 75;
 }
 
-QString DataFolderSelection::errorText(const FileResult& result)
+QString DataFolderSelection::errorText(const Result<void>& result)
 {
     return QStringLiteral("Error %1: %2").arg(errorNumber(result.error)).arg(result.message);
 }
@@ -114,7 +114,7 @@ DataFolderSelection::Outcome DataFolderSelection::select(bool startup)
     // folder is used all the same.
     if (!(startup && !m_override.isEmpty() && sameFolder(candidate, m_override))) {
         for (;;) {
-            const FileResult written = m_state.settings().setFilePath(m_state.dataFolder());
+            const Result<void> written = m_state.settings().setFilePath(m_state.dataFolder());
             if (written.ok())
                 break;
             if (written.error == FileError::WriteProtected) {
@@ -178,7 +178,7 @@ DataFolderSelection::Verdict DataFolderSelection::validate(const QString& candid
             messages().stop(m_parent, title, errorText(check.agencyCopy));
             return Verdict::Invalid;
         }
-        for (const FileResult* list : {&check.agencyList, &check.countyList, &check.writeCheck}) {
+        for (const Result<void>* list : {&check.agencyList, &check.countyList, &check.writeCheck}) {
             if (!list->ok()) {
                 messages().stop(m_parent, title, errorText(*list));
                 return Verdict::Invalid;

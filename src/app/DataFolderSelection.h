@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QString>
 
@@ -47,7 +47,7 @@ public:
 
     // The message texts, for the screens and tests.
     static QString noTestInformationText(const QString& folder);
-    static QString errorText(const FileResult& result);
+    static QString errorText(const Result<void>& result);
     static int errorNumber(FileError error);
 
 private:

@@ -127,7 +127,7 @@ void MainMenuWindow::buildMenus()
     m_numLockAction->setCheckable(true);
     connect(m_numLockAction, &QAction::triggered, this, [this] {
         setNumLock(!m_numLock);
-        const FileResult written = m_state.settings().setNumLock(m_numLock);
+        const Result<void> written = m_state.settings().setNumLock(m_numLock);
         if (!written.ok())
             messages().stop(this, QStringLiteral("Data Disk Error"), DataFolderSelection::errorText(written));
     });
@@ -137,7 +137,7 @@ void MainMenuWindow::buildMenus()
     m_printDosAction->setCheckable(true);
     connect(m_printDosAction, &QAction::triggered, this, [this] {
         setPrintToDosPort(!m_state.printToDosPort);
-        const FileResult written = m_state.settings().setPrintDos(m_state.printToDosPort);
+        const Result<void> written = m_state.settings().setPrintDos(m_state.printToDosPort);
         if (!written.ok())
             messages().stop(this, QStringLiteral("Data Disk Error"), DataFolderSelection::errorText(written));
     });

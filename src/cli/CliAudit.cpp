@@ -6,7 +6,7 @@ namespace veltrana::cli {
 bool auditBeforeStore(const QString& command, const QString& dataFolder, AuditEvent event,
                       const QList<int>& clients, const QString& detail, Io& io)
 {
-    const FileResult result = AuditLog::append(dataFolder, event, clients, detail);
+    const Result<void> result = AuditLog::append(dataFolder, event, clients, detail);
     if (result.ok())
         return true;
     io.err << "veltrana-cli " << command
@@ -17,7 +17,7 @@ bool auditBeforeStore(const QString& command, const QString& dataFolder, AuditEv
 void auditRead(const QString& command, const QString& dataFolder, AuditEvent event, const QList<int>& clients,
                const QString& detail, Io& io)
 {
-    const FileResult result = AuditLog::append(dataFolder, event, clients, detail);
+    const Result<void> result = AuditLog::append(dataFolder, event, clients, detail);
     if (!result.ok())
         io.err << "veltrana-cli " << command
                << ": warning: this could not be recorded in the audit trail: " << result.message << "\n";

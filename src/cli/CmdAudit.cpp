@@ -76,7 +76,7 @@ int runAudit(const QStringList& args, Io& io)
             return kExitUsage;
     }
     QList<AuditEntry> entries;
-    const FileResult read = AuditLog::read(dataFolder, entries);
+    const Result<void> read = AuditLog::read(dataFolder, entries);
     if (!read.ok()) {
         io.err << "veltrana-cli audit: " << read.message << "\n";
         return kExitFailure;

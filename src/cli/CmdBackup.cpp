@@ -56,7 +56,7 @@ int runBackup(const QStringList& args, Io& io)
         out = QDir(out).filePath(defaultBackupFileName());
 
     BackupSummary summary;
-    FileResult result = createBackup(dataFolder, out, &summary);
+    Result<void> result = createBackup(dataFolder, out, &summary);
     if (!result.ok()) {
         io.err << "veltrana-cli backup: " << result.message << "\n";
         return kExitFailure;
@@ -93,7 +93,7 @@ int runRestore(const QStringList& args, Io& io)
     const bool existed = QFileInfo::exists(dataFolder);
 
     BackupSummary summary;
-    const FileResult result = restoreBackup(archivePath, dataFolder, &summary);
+    const Result<void> result = restoreBackup(archivePath, dataFolder, &summary);
     if (!result.ok()) {
         io.err << "veltrana-cli restore: " << result.message << "\n";
         return kExitFailure;

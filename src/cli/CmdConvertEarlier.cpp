@@ -47,7 +47,7 @@ int runConvertEarlier(const QStringList& args, Io& io)
     if (!auditBeforeStore(QStringLiteral("convert-earlier"), folder.check.folder,
                           AuditEvent::DataFolderConverted, {}, QStringLiteral("agency %1").arg(*agency), io))
         return kExitFailure;
-    const FileResult converted =
+    const Result<void> converted =
         convertEarlierLayout(folder.check.folder, *agency, folder.programFolder, &folder.table);
     if (!converted.ok()) {
         io.err << "veltrana-cli convert-earlier: " << converted.message << "\n";

@@ -33,7 +33,7 @@ int runDemo(const QStringList& args, Io& io)
         return kExitUsage;
     }
     const QString dataFolder = parser.value(QStringLiteral("data-dir"));
-    const FileResult made = createDemoDataFolder(dataFolder, programFolderOption(parser), *count);
+    const Result<void> made = createDemoDataFolder(dataFolder, programFolderOption(parser), *count);
     if (!made.ok()) {
         io.err << "veltrana-cli demo: " << made.message << "\n";
         return kExitFailure;

@@ -70,7 +70,7 @@ int runExport(const QStringList& args, Io& io)
     }
     const QString out = parser.value(QStringLiteral("out"));
     if (!out.isEmpty()) {
-        const FileResult written = writeFileAtomically(out, *bytes);
+        const Result<void> written = writeFileAtomically(out, *bytes);
         if (!written.ok()) {
             io.err << "veltrana-cli export: " << written.message << "\n";
             return kExitFailure;

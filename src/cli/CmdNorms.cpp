@@ -138,7 +138,7 @@ int run(const QStringList& args, Io& io)
     }
     if (*manifest)
         files.append(**manifest);
-    const FileResult written = writeFilesTogether(files);
+    const Result<void> written = writeFilesTogether(files);
     if (!written.ok()) {
         io.err << "veltrana-cli norms: " << written.message << "\n";
         return kExitFailure;

@@ -49,7 +49,7 @@ int runScrambleNames(const QStringList& args, Io& io)
         return kExitFailure;
     int deleted = 0;
     int leftovers = 0;
-    const FileResult result = scrambleNames(folder.table, &deleted, &leftovers);
+    const Result<void> result = scrambleNames(folder.table, &deleted, &leftovers);
     if (!result.ok()) {
         AuditLog::append(folder.check.folder, AuditEvent::NamesDeleted, pending,
                          QStringLiteral("NOT STORED: stopped by an error after %1 of %2 clients")

@@ -38,7 +38,7 @@ void recordInTrail(const QString& dataFolder, AuditEvent event, const QString& d
 {
     if (dataFolder.isEmpty() || !QFileInfo::exists(dataFile(dataFolder, datafiles::kMarker)))
         return;
-    const FileResult appended = AuditLog::append(dataFolder, event, QList<int>{}, detail);
+    const Result<void> appended = AuditLog::append(dataFolder, event, QList<int>{}, detail);
     if (!appended.ok())
         io.err << "veltrana-cli set-secret-code: warning: the audit trail could not be written: "
                << appended.message << "\n";
@@ -124,7 +124,7 @@ int runSetSecretCode(const QStringList& args, Io& io)
         }
     }
 
-    const FileResult written = storeSecretCode(settings, code);
+    const Result<void> written = storeSecretCode(settings, code);
     if (!written.ok()) {
         io.err << "veltrana-cli set-secret-code: " << written.message << "\n";
         return kExitFailure;

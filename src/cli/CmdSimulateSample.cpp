@@ -315,7 +315,7 @@ int run(const QStringList& args, Io& io)
     const QByteArray bytes =
         QStringLiteral("# Simulated norm sample, seed %1, %2 clients\n").arg(*seed).arg(*count).toUtf8() +
         writeNormSample(sample).toUtf8();
-    const FileResult written = writeFileAtomically(outPath, bytes);
+    const Result<void> written = writeFileAtomically(outPath, bytes);
     if (!written.ok()) {
         io.err << "veltrana-cli simulate-sample: " << written.message << "\n";
         return kExitFailure;

@@ -16,7 +16,7 @@ bool storeClientWithRetry(QWidget* parent, ClientTable& table, int n, const QLis
         table.recordsFilePath().isEmpty() ? QString() : QFileInfo(table.recordsFilePath()).absolutePath();
     bool recorded = audit.isEmpty();
     for (;;) {
-        FileResult result;
+        Result<void> result;
         for (const AuditNote& note : recorded ? QList<AuditNote>{} : audit) {
             result = AuditLog::append(dataFolder, note.event, n, note.detail);
             if (!result.ok()) {

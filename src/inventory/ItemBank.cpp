@@ -210,7 +210,7 @@ Result<QStringList> ItemBank::languages() const
             QStringLiteral("The item database cannot be opened: the SQLite driver of Qt is not installed.")};
     }
     QByteArray bytes;
-    const FileResult checked = readCheckedFile(m_path, bytes);
+    const Result<void> checked = readCheckedFile(m_path, bytes);
     if (!checked.ok()) {
         return checked.why();
     }

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
             app.exit(1);
             return;
         }
-        ReportPdf::save(page, output, [&](const veltrana::FileResult& result) {
+        ReportPdf::save(page, output, [&](const veltrana::Result<void>& result) {
             if (!result.ok())
                 err << "veltrana-pdf: the PDF " << output << " could not be written: " << result.message
                     << "\n";

@@ -27,9 +27,9 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-FileResult damaged(const QString& path, const QString& why)
+Result<void> damaged(const QString& path, const QString& why)
 {
-    return FileResult::failure(
+    return Result<void>::failure(
         FileError::Damaged,
         QStringLiteral("The file of an unfinished test, %1, cannot be used: %2.").arg(shown(path), why));
 }
@@ -131,7 +131,7 @@ QByteArray encode(const JournalEntry& entry)
     return bytes;
 }
 
-FileResult decode(const QByteArray& bytes, JournalEntry& entry, const QString& path)
+Result<void> decode(const QByteArray& bytes, JournalEntry& entry, const QString& path)
 {
     entry = JournalEntry{};
     if (bytes.isEmpty())
@@ -184,31 +184,31 @@ FileResult decode(const QByteArray& bytes, JournalEntry& entry, const QString& p
     entry.slot = slot;
     entry.language = QString::fromLatin1(language);
     entry.record = record;
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult write(const QString& dataFolder, const JournalEntry& entry)
+Result<void> write(const QString& dataFolder, const JournalEntry& entry)
 {
     return writeFileAtomically(pathIn(dataFolder), encode(entry));
 }
 
-FileResult read(const QString& dataFolder, JournalEntry& entry)
+Result<void> read(const QString& dataFolder, JournalEntry& entry)
 {
     entry = JournalEntry{};
     const QString path = pathIn(dataFolder);
     QByteArray bytes;
-    const FileResult result = readWholeFile(path, bytes);
+    const Result<void> result = readWholeFile(path, bytes);
     if (!result.ok())
         return result;
     return decode(bytes, entry, path);
 }
 
-FileResult remove(const QString& dataFolder)
+Result<void> remove(const QString& dataFolder)
 {
     const QByteArray path = QFile::encodeName(pathIn(dataFolder));
     if (::remove(path.constData()) != 0 && errno != ENOENT)
         return fileResultFromErrno(errno, pathIn(dataFolder), QStringLiteral("write"));
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 Result<QString> putAside(const QString& dataFolder)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "records/ClientRecord.h"
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -62,15 +62,15 @@ QString pathIn(const QString& dataFolder);
 QByteArray encode(const JournalEntry& entry);
 // Damaged (with a sentence naming `path` and what is wrong) unless `bytes`
 // is a whole journal of one client with a good check sum.
-FileResult decode(const QByteArray& bytes, JournalEntry& entry, const QString& path);
+Result<void> decode(const QByteArray& bytes, JournalEntry& entry, const QString& path);
 
 // Writes the journal of `dataFolder` in one step.
-FileResult write(const QString& dataFolder, const JournalEntry& entry);
+Result<void> write(const QString& dataFolder, const JournalEntry& entry);
 // NotFound when the folder holds no journal; Damaged when it cannot be read
 // as one; the read error otherwise.
-FileResult read(const QString& dataFolder, JournalEntry& entry);
+Result<void> read(const QString& dataFolder, JournalEntry& entry);
 // Removes the journal; success when there was none.
-FileResult remove(const QString& dataFolder);
+Result<void> remove(const QString& dataFolder);
 // Renames a journal that cannot be used to a new name beside it, so that it
 // never stands in the way and nothing in it is lost. Gives the new path.
 Result<QString> putAside(const QString& dataFolder);

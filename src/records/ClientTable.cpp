@@ -67,12 +67,12 @@ void ClientTable::blankCurrent()
     slot(m_currentClient).clear();
 }
 
-FileResult ClientTable::loadFromBytes(const QByteArray& bytes, const QString& recordsFilePath)
+Result<void> ClientTable::loadFromBytes(const QByteArray& bytes, const QString& recordsFilePath)
 {
     clear();
     const qsizetype length = bytes.size();
     if (length % kRecordLength != 0) {
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::Damaged,
             QStringLiteral("The client records file %1 is damaged: its length (%2 bytes) is not a whole "
                            "number of %3-byte records. It was left unchanged.")
@@ -82,7 +82,7 @@ FileResult ClientTable::loadFromBytes(const QByteArray& bytes, const QString& re
     }
     const qsizetype count = length / kRecordLength;
     if (count > kMaxClients) {
-        return FileResult::failure(FileError::TooManyRecords,
+        return Result<void>::failure(FileError::TooManyRecords,
                                    QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
                                                   "can be loaded. It was left unchanged.")
                                        .arg(shown(recordsFilePath))
@@ -96,10 +96,10 @@ FileResult ClientTable::loadFromBytes(const QByteArray& bytes, const QString& re
     m_currentClient = count > 0 ? 1 : 0;
     m_path = recordsFilePath;
     m_onDisk = bytes;
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult ClientTable::loadAll(const QString& recordsFilePath, bool createIfMissing)
+Result<void> ClientTable::loadAll(const QString& recordsFilePath, bool createIfMissing)
 {
     clear();
     const QString path = QFileInfo(recordsFilePath).absoluteFilePath();
@@ -109,14 +109,14 @@ FileResult ClientTable::loadAll(const QString& recordsFilePath, bool createIfMis
     if (stamp.exists && stamp.size > static_cast<qint64>(kMaxClients) * kRecordLength) {
         // Refused by its length alone: a huge file is never read into memory.
         if (stamp.size % kRecordLength != 0)
-            return FileResult::failure(FileError::Damaged,
+            return Result<void>::failure(FileError::Damaged,
                                        QStringLiteral("The client records file %1 is damaged: its length (%2 "
                                                       "bytes) is not a whole number of %3-byte records. It "
                                                       "was left unchanged.")
                                            .arg(shown(path))
                                            .arg(stamp.size)
                                            .arg(kRecordLength));
-        return FileResult::failure(FileError::TooManyRecords,
+        return Result<void>::failure(FileError::TooManyRecords,
                                    QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
                                                   "can be loaded. It was left unchanged.")
                                        .arg(shown(path))
@@ -124,7 +124,7 @@ FileResult ClientTable::loadAll(const QString& recordsFilePath, bool createIfMis
                                        .arg(kMaxClients));
     }
     QByteArray bytes;
-    FileResult read = readWholeFile(path, bytes, static_cast<qint64>(kMaxClients) * kRecordLength);
+    Result<void> read = readWholeFile(path, bytes, static_cast<qint64>(kMaxClients) * kRecordLength);
     if (read.error == FileError::NotFound && QFileInfo(path).absoluteDir().exists()) {
         // A missing records file is an empty one; it is created empty when
         // the folder can be written (a write-protected folder is reported by
@@ -137,28 +137,28 @@ FileResult ClientTable::loadAll(const QString& recordsFilePath, bool createIfMis
         }
         m_path = path;
         m_stamp = stampOf(path);
-        return FileResult::success();
+        return Result<void>::success();
     }
     if (read.error == FileError::NotFound) {
-        return FileResult::failure(FileError::NotFound,
+        return Result<void>::failure(FileError::NotFound,
                                    QStringLiteral("The data folder %1 was not found: the disk may not be "
                                                   "inserted, or the folder was removed.")
                                        .arg(shown(QFileInfo(path).absolutePath())));
     }
     if (!read.ok())
         return read;
-    FileResult loaded = loadFromBytes(bytes, path);
+    Result<void> loaded = loadFromBytes(bytes, path);
     if (loaded.ok())
         m_stamp = stamp;
     return loaded;
 }
 
-FileResult ClientTable::spliceRecord(const QByteArray& fileBytes, int n, const ClientRecord& record,
+Result<void> ClientTable::spliceRecord(const QByteArray& fileBytes, int n, const ClientRecord& record,
                                      QByteArray& result, const QString& recordsFilePath)
 {
     result.clear();
     if (n < 1 || n > kMaxClients) {
-        return FileResult::failure(FileError::Other,
+        return Result<void>::failure(FileError::Other,
                                    QStringLiteral("Client number %1 cannot be stored in %2: client numbers "
                                                   "run from 1 to %3.")
                                        .arg(n)
@@ -167,7 +167,7 @@ FileResult ClientTable::spliceRecord(const QByteArray& fileBytes, int n, const C
     }
     const qsizetype offset = static_cast<qsizetype>(n - 1) * kRecordLength;
     if (offset > fileBytes.size()) {
-        return FileResult::failure(FileError::Other,
+        return Result<void>::failure(FileError::Other,
                                    QStringLiteral("Client number %1 cannot be stored in %2: the file holds "
                                                   "only %3 clients, and a client can only be added "
                                                   "directly after the last one.")
@@ -180,17 +180,17 @@ FileResult ClientTable::spliceRecord(const QByteArray& fileBytes, int n, const C
     if (result.size() < end)
         result.resize(end);
     std::copy_n(record.bytes().constData(), kRecordLength, result.data() + offset);
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult ClientTable::beginWrites()
+Result<void> ClientTable::beginWrites()
 {
     if (m_batchLock)
-        return FileResult::success();
+        return Result<void>::success();
     if (m_path.isEmpty())
-        return FileResult::failure(FileError::Other, QStringLiteral("No client records file is loaded."));
+        return Result<void>::failure(FileError::Other, QStringLiteral("No client records file is loaded."));
     auto lock = std::make_shared<DataFolderLock>(QFileInfo(m_path).absolutePath());
-    FileResult taken = lock->acquire();
+    Result<void> taken = lock->acquire();
     if (taken.ok())
         m_batchLock = std::move(lock);
     return taken;
@@ -201,10 +201,10 @@ void ClientTable::endWrites()
     m_batchLock.reset();
 }
 
-FileResult ClientTable::storeOne(int n)
+Result<void> ClientTable::storeOne(int n)
 {
     if (m_path.isEmpty()) {
-        return FileResult::failure(FileError::Other,
+        return Result<void>::failure(FileError::Other,
                                    QStringLiteral("No client records file is loaded, so client %1 cannot be "
                                                   "stored.")
                                        .arg(n));
@@ -218,13 +218,13 @@ FileResult ClientTable::storeOne(int n)
     if (!QFileInfo(m_path).absoluteDir().exists())
         return fileResultFromErrno(ENOENT, m_path, QStringLiteral("write"));
     DataFolderLock lock(QFileInfo(m_path).absolutePath());
-    FileResult taken = lock.acquire();
+    Result<void> taken = lock.acquire();
     if (!taken.ok())
         return taken;
     return storeLocked(n);
 }
 
-FileResult ClientTable::storeLocked(int n)
+Result<void> ClientTable::storeLocked(int n)
 {
     if (stampOf(m_path) != m_stamp) {
         // Another program wrote the file since it was loaded: its work is
@@ -234,7 +234,7 @@ FileResult ClientTable::storeLocked(int n)
         const ClientRecord pending = slot(n);
         const QByteArray loadedRecord =
             m_onDisk.mid(static_cast<qsizetype>(n - 1) * kRecordLength, kRecordLength);
-        const FileResult reread = loadAll(path, false);
+        const Result<void> reread = loadAll(path, false);
         if (reread.ok()) {
             // The screens keep working on the client they had chosen; when
             // the other program left that client as it was, the unsaved
@@ -249,10 +249,10 @@ FileResult ClientTable::storeLocked(int n)
             QStringLiteral("The client records were changed by another program; they are read again.");
         if (!reread.ok())
             message += QLatin1Char('\n') + reread.message;
-        return FileResult::failure(FileError::ChangedByOther, message);
+        return Result<void>::failure(FileError::ChangedByOther, message);
     }
     QByteArray current;
-    FileResult read = readWholeFile(m_path, current, static_cast<qint64>(kMaxClients) * kRecordLength);
+    Result<void> read = readWholeFile(m_path, current, static_cast<qint64>(kMaxClients) * kRecordLength);
     if (read.error == FileError::NotFound && QFileInfo(m_path).absoluteDir().exists())
         current.clear(); // no file yet: store into a new one
     else if (read.error == FileError::NotFound)
@@ -261,12 +261,12 @@ FileResult ClientTable::storeLocked(int n)
         return read;
 
     QByteArray updated;
-    FileResult splice = spliceRecord(current, n, slot(n), updated, m_path);
+    Result<void> splice = spliceRecord(current, n, slot(n), updated, m_path);
     if (!splice.ok())
         return splice;
     WriteOptions options;
     options.links = LinkHandling::Follow;
-    FileResult written = writeFileAtomically(m_path, updated, options);
+    Result<void> written = writeFileAtomically(m_path, updated, options);
     if (written.ok()) {
         m_stamp = stampOf(m_path);
         m_onDisk = updated;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "records/ClientRecord.h"
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,10 +38,10 @@ public:
     // (TooManyRecords) or whose length is not a whole number of records
     // (Damaged) is refused and left untouched; the table is then empty, and
     // remembers no path, so that nothing can be stored over the refused file.
-    FileResult loadAll(const QString& recordsFilePath, bool createIfMissing = true);
+    Result<void> loadAll(const QString& recordsFilePath, bool createIfMissing = true);
 
     // The same from bytes already read; used by loadAll and the fuzz tests.
-    FileResult loadFromBytes(const QByteArray& bytes, const QString& recordsFilePath);
+    Result<void> loadFromBytes(const QByteArray& bytes, const QString& recordsFilePath);
 
     // Store one: writes slot `n` as record n of the loaded records file. Only
     // the 291 bytes of record n change (the file grows by one record when n
@@ -58,11 +58,11 @@ public:
     // client n as it was, slot n keeps its unsaved changes, so storing again
     // adds them to the other program's work. A records file that is a
     // symbolic link is written through to the file it points to.
-    FileResult storeOne(int n);
+    Result<void> storeOne(int n);
 
     // Holds the data folder's lock across several stores (Delete Names), so
     // that no other writer comes in between. endWrites releases it.
-    FileResult beginWrites();
+    Result<void> beginWrites();
     void endWrites();
 
     // Blank current: every field of the current slot becomes blanks.
@@ -76,7 +76,7 @@ public:
     // The bytes that Store one writes for slot `n` given the file's current
     // bytes; exposed for the fuzz tests. Empty result and an error when the
     // slot is out of range or would leave a gap.
-    static FileResult spliceRecord(const QByteArray& fileBytes, int n, const ClientRecord& record,
+    static Result<void> spliceRecord(const QByteArray& fileBytes, int n, const ClientRecord& record,
                                    QByteArray& result, const QString& recordsFilePath);
 
     // What the records file was like when it was last loaded or stored.
@@ -92,7 +92,7 @@ public:
     static FileStamp stampOf(const QString& path);
 
 private:
-    FileResult storeLocked(int n);
+    Result<void> storeLocked(int n);
 
     std::array<ClientRecord, kMaxClients + 1> m_slots{};
     int m_recordCount = 0;

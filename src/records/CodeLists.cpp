@@ -16,24 +16,24 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-FileResult damaged(const QString& what, const QString& fileName, const QString& detail)
+Result<void> damaged(const QString& what, const QString& fileName, const QString& detail)
 {
-    return FileResult::failure(
+    return Result<void>::failure(
         FileError::Damaged,
         QStringLiteral("The %1 %2 cannot be read: %3.").arg(what, shown(fileName), detail));
 }
 
-FileResult readList(const QString& what, const QString& path, QByteArray& bytes)
+Result<void> readList(const QString& what, const QString& path, QByteArray& bytes)
 {
-    FileResult read = readWholeFile(path, bytes);
+    Result<void> read = readWholeFile(path, bytes);
     if (read.error == FileError::NotFound)
-        return FileResult::failure(FileError::NotFound,
+        return Result<void>::failure(FileError::NotFound,
                                    QStringLiteral("The %1 %2 was not found.").arg(what, shown(path)));
     return read;
 }
 
 // Reads the header and the count; the error names the file.
-FileResult readHead(FreeFormatReader& reader, const QString& what, const QString& fileName, int& count)
+Result<void> readHead(FreeFormatReader& reader, const QString& what, const QString& fileName, int& count)
 {
     if (!reader.readText())
         return damaged(what, fileName,
@@ -47,7 +47,7 @@ FileResult readHead(FreeFormatReader& reader, const QString& what, const QString
         return damaged(what, fileName,
                        QStringLiteral("line %1: the count %2 is negative").arg(reader.line()).arg(*n));
     count = *n;
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 // What sets one code list apart: its name in messages, what its entries are
@@ -69,7 +69,7 @@ const ListFormat<CountyEntry> kCountyFormat{QStringLiteral("county list"), QStri
 
 // Reads `count` number/name pairs with numbers from 0 to the format's highest.
 template <typename Entry>
-FileResult readPairs(FreeFormatReader& reader, const ListFormat<Entry>& format, const QString& fileName,
+Result<void> readPairs(FreeFormatReader& reader, const ListFormat<Entry>& format, const QString& fileName,
                      int count, QList<Entry>& entries)
 {
     const QString& what = format.what;
@@ -102,19 +102,19 @@ FileResult readPairs(FreeFormatReader& reader, const ListFormat<Entry>& format, 
         entry.name = *name;
         entries.append(entry);
     }
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 // Parses a whole list into `result`, which stays empty when the list is
 // refused.
 template <typename Entry>
-FileResult parseList(const ListFormat<Entry>& format, const QByteArray& bytes, const QString& fileName,
+Result<void> parseList(const ListFormat<Entry>& format, const QByteArray& bytes, const QString& fileName,
                      QList<Entry>& result)
 {
     result.clear();
     FreeFormatReader reader(win1252::decodeDataFile(bytes));
     int count = 0;
-    FileResult head = readHead(reader, format.what, fileName, count);
+    Result<void> head = readHead(reader, format.what, fileName, count);
     if (!head.ok())
         return head;
     if (format.maxCount >= 0 && count > format.maxCount)
@@ -124,19 +124,19 @@ FileResult parseList(const ListFormat<Entry>& format, const QByteArray& bytes, c
                            .arg(format.plural)
                            .arg(format.maxCount));
     QList<Entry> entries;
-    FileResult pairs = readPairs(reader, format, fileName, count, entries);
+    Result<void> pairs = readPairs(reader, format, fileName, count, entries);
     if (!pairs.ok())
         return pairs;
     result = std::move(entries);
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 template <typename Entry>
-FileResult loadList(const ListFormat<Entry>& format, const QString& path, QList<Entry>& result)
+Result<void> loadList(const ListFormat<Entry>& format, const QString& path, QList<Entry>& result)
 {
     result.clear();
     QByteArray bytes;
-    FileResult read = readList(format.what, path, bytes);
+    Result<void> read = readList(format.what, path, bytes);
     if (!read.ok())
         return read;
     return parseList(format, bytes, path, result);
@@ -144,12 +144,12 @@ FileResult loadList(const ListFormat<Entry>& format, const QString& path, QList<
 
 } // namespace
 
-FileResult AgencyList::load(const QString& path)
+Result<void> AgencyList::load(const QString& path)
 {
     return loadList(kAgencyFormat, path, m_entries);
 }
 
-FileResult AgencyList::parse(const QByteArray& bytes, const QString& fileName)
+Result<void> AgencyList::parse(const QByteArray& bytes, const QString& fileName)
 {
     return parseList(kAgencyFormat, bytes, fileName, m_entries);
 }
@@ -183,12 +183,12 @@ QString AgencyList::entryText(int number, const QString& name)
     return QStringLiteral("%1-%2").arg(number, 3, 10, QLatin1Char('0')).arg(name);
 }
 
-FileResult CountyList::load(const QString& path)
+Result<void> CountyList::load(const QString& path)
 {
     return loadList(kCountyFormat, path, m_entries);
 }
 
-FileResult CountyList::parse(const QByteArray& bytes, const QString& fileName)
+Result<void> CountyList::parse(const QByteArray& bytes, const QString& fileName)
 {
     return parseList(kCountyFormat, bytes, fileName, m_entries);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,9 +31,9 @@ struct CountyEntry
 class AgencyList
 {
 public:
-    FileResult load(const QString& path);
+    Result<void> load(const QString& path);
     // `fileName` names the file in error messages.
-    FileResult parse(const QByteArray& bytes, const QString& fileName);
+    Result<void> parse(const QByteArray& bytes, const QString& fileName);
 
     int count() const { return static_cast<int>(m_entries.size()); }
     // Entries in list order; list entry i (from 1) is entries()[i - 1].
@@ -61,8 +61,8 @@ private:
 class CountyList
 {
 public:
-    FileResult load(const QString& path);
-    FileResult parse(const QByteArray& bytes, const QString& fileName);
+    Result<void> load(const QString& path);
+    Result<void> parse(const QByteArray& bytes, const QString& fileName);
 
     int count() const { return static_cast<int>(m_entries.size()); }
     const QList<CountyEntry>& entries() const { return m_entries; }

@@ -27,7 +27,7 @@ QString shown(const QString& path)
 }
 
 // Creates checkWriteTest with the line "test" and deletes it again.
-FileResult writeCheck(const QString& folder)
+Result<void> writeCheck(const QString& folder)
 {
     const QString path = dataFile(folder, datafiles::kWriteTest);
     const QByteArray name = QFile::encodeName(path);
@@ -45,7 +45,7 @@ FileResult writeCheck(const QString& folder)
         return fileResultFromErrno(written < 0 ? writeErr : ENOSPC, path, QStringLiteral("write"));
     if (closed != 0)
         return fileResultFromErrno(closeErr, path, QStringLiteral("write"));
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 } // namespace
@@ -104,7 +104,7 @@ DataFolderCheck validateDataFolder(const QString& candidate, const QString& prog
     // The marker is read first so that nothing is created in a folder that is
     // not a data disk; its verdict is reported in step order below.
     QByteArray marker;
-    const FileResult markerRead = readWholeFile(markerPath, marker);
+    const Result<void> markerRead = readWholeFile(markerPath, marker);
     check.marker = markerRead;
     if (!markerRead.ok()) {
         check.markerMissing = true;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,13 +24,13 @@ struct DataFolderCheck
     bool markerWrong = false;
     // Reading the marker; a marker that is there but cannot be read (a pipe,
     // a link to nowhere) is told by this message.
-    FileResult marker;
+    Result<void> marker;
     // Load all of Data501.TAV (Damaged, TooManyRecords, NotFound, ...).
-    FileResult records;
+    Result<void> records;
     // agency.txt was absent and has been copied from the program folder.
     bool agencyCopied = false;
     // Failure while copying agency.txt into the folder.
-    FileResult agencyCopy;
+    Result<void> agencyCopy;
     // The records file holds records of the earlier 209-character layout and
     // the folder has no agency.txt: the agency data update must run
     // (convertEarlierLayout) before the folder is used. The records are not
@@ -38,10 +38,10 @@ struct DataFolderCheck
     // it when it has converted the records.
     bool updateNeeded = false;
     // Loading the lists of the program folder.
-    FileResult agencyList;
-    FileResult countyList;
+    Result<void> agencyList;
+    Result<void> countyList;
     // Creating and deleting checkWriteTest.
-    FileResult writeCheck;
+    Result<void> writeCheck;
     // Temporary files of writes that a crash interrupted, removed while
     // holding the folder's lock.
     int leftoversRemoved = 0;

@@ -68,17 +68,17 @@ bool isSafeRelativePath(const QString& path)
     return true;
 }
 
-FileResult damaged(const QString& archivePath, const QString& why)
+Result<void> damaged(const QString& archivePath, const QString& why)
 {
-    return FileResult::failure(FileError::Damaged,
+    return Result<void>::failure(FileError::Damaged,
                                QStringLiteral("The backup %1 is damaged or incomplete (%2). "
                                               "Nothing was restored from it.")
                                    .arg(native(archivePath), why));
 }
 
-FileResult foreign(const QString& archivePath, const QString& why)
+Result<void> foreign(const QString& archivePath, const QString& why)
 {
-    return FileResult::failure(FileError::Damaged,
+    return Result<void>::failure(FileError::Damaged,
                                QStringLiteral("%1 is not a Veltrana data folder backup (%2). Nothing was "
                                               "restored from it.")
                                    .arg(native(archivePath), why));
@@ -156,18 +156,18 @@ struct ArchiveContent
 };
 
 // Reads a whole backup into memory and checks it against its manifest.
-FileResult readBackup(const QString& archivePath, ArchiveContent& content)
+Result<void> readBackup(const QString& archivePath, ArchiveContent& content)
 {
     content.files.clear();
     if (!QFileInfo(archivePath).isFile())
-        return FileResult::failure(FileError::NotFound,
+        return Result<void>::failure(FileError::NotFound,
                                    QStringLiteral("The backup %1 was not found.").arg(native(archivePath)));
     // A gzip stream that fails to unpack is a damaged backup; anything else
     // is not one of ours at all.
     if (QFileInfo(archivePath).size() > kMaxArchiveContent)
         return foreign(archivePath, QStringLiteral("it is far larger than a data folder"));
     QByteArray packed;
-    if (FileResult read = readWholeFile(archivePath, packed); !read.ok())
+    if (Result<void> read = readWholeFile(archivePath, packed); !read.ok())
         return read;
     const bool gzip = packed.startsWith("\x1f\x8b");
     if (!gzip)
@@ -264,7 +264,7 @@ FileResult readBackup(const QString& archivePath, ArchiveContent& content)
         if (sum->second != sha256Hex(bytes))
             return damaged(archivePath, QStringLiteral("the sum of %1 does not match").arg(path));
     }
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 void summarise(const ArchiveContent& content, BackupSummary* summary)
@@ -285,12 +285,12 @@ QString defaultBackupFileName(const QDate& date)
     return QStringLiteral("veltrana-backup-%1.tar.gz").arg(date.toString(Qt::ISODate));
 }
 
-FileResult createBackup(const QString& dataFolder, const QString& archivePath, BackupSummary* summary,
+Result<void> createBackup(const QString& dataFolder, const QString& archivePath, BackupSummary* summary,
                         const BackupProgress& progress)
 {
     const QDir folder(QFileInfo(dataFolder).absoluteFilePath());
     if (!folder.exists())
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::NotFound, QStringLiteral("The data folder %1 was not found.").arg(native(dataFolder)));
     const QString target = QFileInfo(archivePath).absoluteFilePath();
 
@@ -310,7 +310,7 @@ FileResult createBackup(const QString& dataFolder, const QString& archivePath, B
     QByteArray manifest = kManifestHeader + '\n';
     for (const QString& path : paths) {
         QByteArray bytes;
-        if (FileResult read = readWholeFile(path, bytes); !read.ok())
+        if (Result<void> read = readWholeFile(path, bytes); !read.ok())
             return read;
         const QString relative = folder.relativeFilePath(path);
         manifest += sha256Hex(bytes) + "  " + relative.toUtf8() + '\n';
@@ -324,7 +324,7 @@ FileResult createBackup(const QString& dataFolder, const QString& archivePath, B
     const QByteArray partialName = QFile::encodeName(partial);
     auto fail = [&](const QString& why) {
         QFile::remove(partial);
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::Other,
             QStringLiteral("The backup %1 could not be written: %2").arg(native(target), why));
     };
@@ -368,7 +368,7 @@ FileResult createBackup(const QString& dataFolder, const QString& archivePath, B
 
     // The seal, then on the disk before it takes the name.
     QByteArray written;
-    if (FileResult read = readWholeFile(partial, written); !read.ok())
+    if (Result<void> read = readWholeFile(partial, written); !read.ok())
         return fail(read.message);
     const QByteArray seal = sealFor(written);
     if (seal.isEmpty())
@@ -394,24 +394,24 @@ FileResult createBackup(const QString& dataFolder, const QString& archivePath, B
             summary->files << file.first;
         summary->bytes = total;
     }
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult verifyBackup(const QString& archivePath, BackupSummary* summary)
+Result<void> verifyBackup(const QString& archivePath, BackupSummary* summary)
 {
     ArchiveContent content;
-    const FileResult result = readBackup(archivePath, content);
+    const Result<void> result = readBackup(archivePath, content);
     if (result.ok())
         summarise(content, summary);
     return result;
 }
 
-FileResult restoreBackup(const QString& archivePath, const QString& dataFolder, BackupSummary* summary,
+Result<void> restoreBackup(const QString& archivePath, const QString& dataFolder, BackupSummary* summary,
                          const BackupProgress& progress)
 {
     const QFileInfo info(dataFolder);
     if (info.exists() && !info.isDir())
-        return FileResult::failure(FileError::Other,
+        return Result<void>::failure(FileError::Other,
                                    QStringLiteral("%1 is a file, not a folder. Restore into an empty or new "
                                                   "folder.")
                                        .arg(native(dataFolder)));
@@ -419,18 +419,18 @@ FileResult restoreBackup(const QString& archivePath, const QString& dataFolder, 
         !QDir(dataFolder)
              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
              .isEmpty())
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::Other, QStringLiteral("The folder %1 is not empty. A backup is restored only into "
                                              "an empty or new folder, so that no data is overwritten.")
                                   .arg(native(dataFolder)));
 
     ArchiveContent content;
-    if (FileResult read = readBackup(archivePath, content); !read.ok())
+    if (Result<void> read = readBackup(archivePath, content); !read.ok())
         return read;
 
     const bool created = !info.exists();
     if (created && !QDir().mkpath(dataFolder))
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::WriteProtected,
             QStringLiteral("The folder %1 cannot be created.").arg(native(dataFolder)));
     const QDir target(dataFolder);
@@ -459,12 +459,12 @@ FileResult restoreBackup(const QString& archivePath, const QString& dataFolder, 
         const QString path = target.filePath(relative);
         if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
             undo();
-            return FileResult::failure(FileError::WriteProtected,
+            return Result<void>::failure(FileError::WriteProtected,
                                        QStringLiteral("The folder for %1 cannot be created; nothing was "
                                                       "restored.")
                                            .arg(native(path)));
         }
-        FileResult result = writeFileAtomically(path, bytes);
+        Result<void> result = writeFileAtomically(path, bytes);
         if (!result.ok()) {
             undo();
             result.message += QStringLiteral(" Nothing was restored.");
@@ -474,12 +474,12 @@ FileResult restoreBackup(const QString& archivePath, const QString& dataFolder, 
         done += bytes.size();
         if (progress && !progress(done, total)) {
             undo();
-            return FileResult::failure(FileError::Other, QStringLiteral("The restore was cancelled; nothing "
+            return Result<void>::failure(FileError::Other, QStringLiteral("The restore was cancelled; nothing "
                                                                         "was restored."));
         }
     }
     summarise(content, summary);
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 } // namespace veltrana

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -32,18 +32,18 @@ struct BackupSummary
 // second gzip member holding the SHA-256 of the archive before it (gzip and
 // tar read the file as one ordinary archive). The archive appears under its
 // name only when complete; on failure nothing is left.
-FileResult createBackup(const QString& dataFolder, const QString& archivePath,
+Result<void> createBackup(const QString& dataFolder, const QString& archivePath,
                         BackupSummary* summary = nullptr, const BackupProgress& progress = {});
 
 // Reads the archive back and checks it: a backup of ours, every file listed
 // in the manifest present with its sum, no other file.
-FileResult verifyBackup(const QString& archivePath, BackupSummary* summary = nullptr);
+Result<void> verifyBackup(const QString& archivePath, BackupSummary* summary = nullptr);
 
 // Restores a backup into `dataFolder`, which must be missing or empty. The
 // whole archive is checked first; a damaged, cut or foreign archive is
 // refused before anything is written, and a failure while writing removes
 // what was written.
-FileResult restoreBackup(const QString& archivePath, const QString& dataFolder,
+Result<void> restoreBackup(const QString& archivePath, const QString& dataFolder,
                          BackupSummary* summary = nullptr, const BackupProgress& progress = {});
 
 } // namespace veltrana

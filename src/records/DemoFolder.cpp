@@ -289,35 +289,35 @@ QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const
     return clients;
 }
 
-FileResult createDemoDataFolder(const QString& dataFolder, const QString& programFolder, int count)
+Result<void> createDemoDataFolder(const QString& dataFolder, const QString& programFolder, int count)
 {
     if (count < 1 || count > kMaxClients)
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::Other,
             QStringLiteral("A demo data folder holds 1 to %1 clients, not %2.").arg(kMaxClients).arg(count));
     const QString recordsPath = dataFile(dataFolder, datafiles::kRecords);
     if (QFileInfo(recordsPath).size() > 0)
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::Other, QStringLiteral("%1 already holds client records; choose an empty folder for "
                                              "the demo clients.")
                                   .arg(QDir::toNativeSeparators(recordsPath)));
     AgencyList agencies;
     CountyList counties;
-    FileResult loaded = agencies.load(programFile(programFolder, programfiles::kAgencyList));
+    Result<void> loaded = agencies.load(programFile(programFolder, programfiles::kAgencyList));
     if (!loaded.ok())
         return loaded;
     loaded = counties.load(programFile(programFolder, programfiles::kCountyList));
     if (!loaded.ok())
         return loaded;
     if (!QDir().mkpath(dataFolder))
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::WriteProtected,
             QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(dataFolder)));
 
     QByteArray records;
     for (const ClientRecord& client : makeDemoClients(count, agencies, counties))
         records += client.bytes();
-    FileResult step = writeFileAtomically(dataFile(dataFolder, datafiles::kMarker),
+    Result<void> step = writeFileAtomically(dataFile(dataFolder, datafiles::kMarker),
                                           QByteArray(datafiles::kMarkerText) + "\r\n");
     if (!step.ok())
         return step;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "records/ClientRecord.h"
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +28,7 @@ QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const
 // clients: the marker file TID, a copy of the program folder's agency.txt and
 // Data501.TAV. A folder that already holds client records is refused and
 // left alone.
-FileResult createDemoDataFolder(const QString& dataFolder, const QString& programFolder,
+Result<void> createDemoDataFolder(const QString& dataFolder, const QString& programFolder,
                                 int count = kDemoClientCount);
 
 } // namespace veltrana

@@ -54,12 +54,12 @@ ClientRecord convertEarlierRecord(QByteArrayView earlier, int agencyNumber)
     return ClientRecord::fromBytes(bytes);
 }
 
-FileResult convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QByteArray& converted,
+Result<void> convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QByteArray& converted,
                                const QString& recordsFilePath)
 {
     converted.clear();
     if (earlier.size() % kEarlierRecordLength != 0) {
-        return FileResult::failure(FileError::Damaged,
+        return Result<void>::failure(FileError::Damaged,
                                    QStringLiteral("The client records file %1 cannot be updated: its length "
                                                   "(%2 bytes) is not a whole number of %3-byte records.")
                                        .arg(shown(recordsFilePath))
@@ -68,7 +68,7 @@ FileResult convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QByt
     }
     const qsizetype count = earlier.size() / kEarlierRecordLength;
     if (count > kMaxClients) {
-        return FileResult::failure(FileError::TooManyRecords,
+        return Result<void>::failure(FileError::TooManyRecords,
                                    QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
                                                   "can be updated.")
                                        .arg(shown(recordsFilePath))
@@ -81,58 +81,58 @@ FileResult convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QByt
             convertEarlierRecord(
                 QByteArrayView(earlier).sliced(n * kEarlierRecordLength, kEarlierRecordLength), agencyNumber)
                 .bytes();
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult convertEarlierLayout(const QString& dataFolder, int agencyNumber, const QString& programFolder,
+Result<void> convertEarlierLayout(const QString& dataFolder, int agencyNumber, const QString& programFolder,
                                 ClientTable* table)
 {
     const QString recordsPath = dataFile(dataFolder, datafiles::kRecords);
     if (agencyNumber < 0 || agencyNumber > 999) {
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::Other,
             QStringLiteral("The agency number %1 is not a number from 0 to 999.").arg(agencyNumber));
     }
     DataFolderLock lock(dataFolder);
-    FileResult locked = lock.acquire();
+    Result<void> locked = lock.acquire();
     if (!locked.ok())
         return locked;
     QByteArray earlier;
-    FileResult read = readWholeFile(recordsPath, earlier);
+    Result<void> read = readWholeFile(recordsPath, earlier);
     if (!read.ok())
         return read;
     if (earlier.isEmpty() || !looksLikeEarlierLayout(earlier.size())) {
         if (earlier.size() % kRecordLength == 0)
-            return FileResult::failure(FileError::Other,
+            return Result<void>::failure(FileError::Other,
                                        QStringLiteral("The client records file %1 is already in the current "
                                                       "layout; nothing was converted.")
                                            .arg(shown(recordsPath)));
     }
     QByteArray converted;
-    FileResult conversion = convertEarlierBytes(earlier, agencyNumber, converted, recordsPath);
+    Result<void> conversion = convertEarlierBytes(earlier, agencyNumber, converted, recordsPath);
     if (!conversion.ok())
         return conversion;
 
     // The copy of the old file stays in the data folder.
-    FileResult copy = writeFileAtomically(dataFile(dataFolder, datafiles::kEarlierCopy), earlier);
+    Result<void> copy = writeFileAtomically(dataFile(dataFolder, datafiles::kEarlierCopy), earlier);
     if (!copy.ok())
         return copy;
     WriteOptions throughLinks;
     throughLinks.links = LinkHandling::Follow;
-    FileResult write = writeFileAtomically(recordsPath, converted, throughLinks);
+    Result<void> write = writeFileAtomically(recordsPath, converted, throughLinks);
     if (!write.ok())
         return write;
     // agency.txt in the data folder marks the folder as updated, so it comes
     // last. Converted records without it are told apart from earlier ones by
     // their length, and the data folder validation then only adds the copy.
-    FileResult marker = copyFileAtomically(programFile(programFolder, programfiles::kAgencyList),
+    Result<void> marker = copyFileAtomically(programFile(programFolder, programfiles::kAgencyList),
                                            dataFile(dataFolder, datafiles::kAgencyCopy));
     if (!marker.ok())
         return marker;
     lock.release();
     if (table)
         return table->loadAll(recordsPath);
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 } // namespace veltrana

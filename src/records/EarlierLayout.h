@@ -2,7 +2,7 @@
 #pragma once
 
 #include "records/ClientRecord.h"
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,7 +28,7 @@ ClientRecord convertEarlierRecord(QByteArrayView earlier, int agencyNumber);
 
 // The whole file converted; Damaged when its length is not a whole number of
 // 209-byte records, TooManyRecords above 51 records.
-FileResult convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QByteArray& converted,
+Result<void> convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QByteArray& converted,
                                const QString& recordsFilePath);
 
 // The agency data update of a data folder whose Data501.TAV is of the earlier
@@ -38,7 +38,7 @@ FileResult convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QByt
 // updated). An interruption leaves either the old folder or the converted
 // one. When `table` is given it is loaded from the converted file.
 // A file already in the current layout is refused (Other) and left alone.
-FileResult convertEarlierLayout(const QString& dataFolder, int agencyNumber, const QString& programFolder,
+Result<void> convertEarlierLayout(const QString& dataFolder, int agencyNumber, const QString& programFolder,
                                 ClientTable* table = nullptr);
 
 } // namespace veltrana

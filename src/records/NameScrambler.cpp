@@ -23,14 +23,14 @@ QByteArray scrambleName(const QByteArray& field)
     return out;
 }
 
-FileResult scrambleNames(ClientTable& table, int* deleted, int* leftoversRemoved)
+Result<void> scrambleNames(ClientTable& table, int* deleted, int* leftoversRemoved)
 {
     int changed = 0;
     if (deleted)
         *deleted = 0;
     if (leftoversRemoved)
         *leftoversRemoved = 0;
-    FileResult locked = table.beginWrites();
+    Result<void> locked = table.beginWrites();
     if (!locked.ok())
         return locked;
     struct EndWrites
@@ -50,7 +50,7 @@ FileResult scrambleNames(ClientTable& table, int* deleted, int* leftoversRemoved
         }
         bytes[fieldLayout(Field::NameDeleted).offset] = '1';
         record = ClientRecord::fromBytes(bytes);
-        FileResult stored = table.storeOne(n);
+        Result<void> stored = table.storeOne(n);
         if (!stored.ok()) {
             record = before;
             return stored;
@@ -64,12 +64,12 @@ FileResult scrambleNames(ClientTable& table, int* deleted, int* leftoversRemoved
     if (leftoversRemoved)
         *leftoversRemoved = removed;
     if (failed > 0)
-        return FileResult::failure(FileError::WriteProtected,
+        return Result<void>::failure(FileError::WriteProtected,
                                    QStringLiteral("%1 leftover temporary copies of the client records in %2 "
                                                   "could not be removed; they may still hold client names.")
                                        .arg(failed)
                                        .arg(QFileInfo(table.recordsFilePath()).absolutePath()));
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 } // namespace veltrana

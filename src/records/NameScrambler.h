@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QByteArray>
 
@@ -28,6 +28,6 @@ QByteArray scrambleName(const QByteArray& field);
 // were loaded, nothing is stored (see ClientTable::storeOne). Leftover
 // temporary copies of the records, which hold the names in the clear, are
 // removed too; `leftoversRemoved` receives their number.
-FileResult scrambleNames(ClientTable& table, int* deleted = nullptr, int* leftoversRemoved = nullptr);
+Result<void> scrambleNames(ClientTable& table, int* deleted = nullptr, int* leftoversRemoved = nullptr);
 
 } // namespace veltrana

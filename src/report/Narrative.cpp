@@ -114,7 +114,7 @@ Result<NarrativeSet> NarrativeSet::load(const QString& folder)
     for (int scale = 0; scale < 6; ++scale) {
         const QString path = QDir(folder).filePath(QString::fromLatin1(kNarrativeFiles[scale]));
         QByteArray bytes;
-        const FileResult read = readCheckedFile(path, bytes, kScoringFileLimit);
+        const Result<void> read = readCheckedFile(path, bytes, kScoringFileLimit);
         if (!read.ok())
             return Failure{read.error, read.error == FileError::Damaged
                                            ? read.message

@@ -78,7 +78,7 @@ Result<WrittenReport> scoreAndReport(const QString& programFolder, const ClientR
 
     // The page and the text report are replaced together or not at all, so
     // that a print never mixes one client's page with another's text report.
-    const FileResult written =
+    const Result<void> written =
         writeFilesTogether({{outcome.htmlPath, htmlBytes}, {outcome.textPath, textBytes}});
     if (!written.ok())
         return Failure{written.error, QStringLiteral("The report was not written: %1").arg(written.message)};
@@ -108,7 +108,7 @@ Result<void> copyProgramFile(const QString& programFolder, const QString& folder
     const QString to = QDir(folder).filePath(QString::fromLatin1(name));
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() && QFileInfo::exists(to))
         return Result<void>::success();
-    const FileResult copied = copyFileAtomically(from, to);
+    const Result<void> copied = copyFileAtomically(from, to);
     if (!copied.ok())
         return Failure{copied.error,
                        QStringLiteral("%1 was not copied: %2").arg(QLatin1String(what), copied.message)};

@@ -46,12 +46,12 @@ void ReportPdf::keepPageBreaks(QWebEnginePage& page)
 }
 
 void ReportPdf::save(QWebEnginePage& page, const QString& filePath,
-                     std::function<void(const FileResult&)> done)
+                     std::function<void(const Result<void>&)> done)
 {
     page.printToPdf(
         [filePath, done = std::move(done)](const QByteArray& pdf) {
             if (pdf.isEmpty()) {
-                done(FileResult::failure(
+                done(Result<void>::failure(
                     FileError::Other, QStringLiteral("The web engine could not make a PDF of the report.")));
                 return;
             }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QPageLayout>
 #include <QString>
@@ -33,7 +33,7 @@ public:
     // never written through. `done` gets the outcome (its message names the
     // file on failure).
     static void save(QWebEnginePage& page, const QString& filePath,
-                     std::function<void(const FileResult&)> done);
+                     std::function<void(const Result<void>&)> done);
 
     // A report page is the program's own output with client text in it: it
     // runs no JavaScript and reaches nothing beyond local files (images and

@@ -234,14 +234,14 @@ void ReportWindow::saveAsPdf()
     }
     setBusy(true);
     QPointer<ReportWindow> self(this);
-    ReportPdf::save(*m_web->page(), path, [self, path](const FileResult& result) {
+    ReportPdf::save(*m_web->page(), path, [self, path](const Result<void>& result) {
         if (!self)
             return;
         self->pdfSaved(path, result);
     });
 }
 
-void ReportWindow::pdfSaved(const QString& path, const FileResult& result)
+void ReportWindow::pdfSaved(const QString& path, const Result<void>& result)
 {
     setBusy(false);
     if (result.ok())

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 #include "ui/ScreenWindow.h"
 
 #include <QPointer>
@@ -52,7 +52,7 @@ protected:
 private:
     void printReport();
     void saveAsPdf();
-    void pdfSaved(const QString& path, const FileResult& result);
+    void pdfSaved(const QString& path, const Result<void>& result);
     void setBusy(bool busy);
     void showPageFocus(bool focused);
 

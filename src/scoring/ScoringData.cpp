@@ -216,7 +216,7 @@ private:
 Result<QString> readDataFile(const QString& path, const QString& fileName)
 {
     QByteArray bytes;
-    const FileResult read = readCheckedFile(path, bytes, kScoringFileLimit);
+    const Result<void> read = readCheckedFile(path, bytes, kScoringFileLimit);
     if (read.error == FileError::NotFound)
         return Failure{FileError::NotFound, QStringLiteral("%1: the file is missing (looked for %2)")
                                                 .arg(fileName, QDir::toNativeSeparators(path))};

@@ -68,21 +68,21 @@ bool parseLine(const QByteArray& line, AuditEntry& entry)
 
 // The hash of the last complete line of the trail and whether the file ends
 // in the middle of a line (a torn append), read from the end of the file.
-FileResult lastLineOf(const QString& path, QByteArray& lastLine, bool& endsMidLine)
+Result<void> lastLineOf(const QString& path, QByteArray& lastLine, bool& endsMidLine)
 {
     lastLine.clear();
     endsMidLine = false;
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? FileResult::success()
+        return errno == ENOENT ? Result<void>::success()
                                : fileResultFromErrno(errno, path, QStringLiteral("read"));
     struct stat st
     {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::Other,
             QStringLiteral("The audit trail %1 is not a plain file.").arg(QDir::toNativeSeparators(path)));
     }
@@ -103,13 +103,13 @@ FileResult lastLineOf(const QString& path, QByteArray& lastLine, bool& endsMidLi
     if (got != tail.size())
         return fileResultFromErrno(readErrno ? readErrno : EIO, path, QStringLiteral("read"));
     if (tail.isEmpty())
-        return FileResult::success();
+        return Result<void>::success();
     endsMidLine = !tail.endsWith('\n');
     if (!endsMidLine)
         tail.chop(1);
     const qsizetype cut = tail.lastIndexOf('\n');
     lastLine = cut < 0 ? tail : tail.mid(cut + 1);
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 QString clientList(const QList<int>& clients)
@@ -229,22 +229,22 @@ QString AuditLog::currentHost()
     return host.isEmpty() ? QStringLiteral("unknown") : host;
 }
 
-FileResult AuditLog::append(const QString& dataFolder, AuditEvent event, int client, const QString& detail)
+Result<void> AuditLog::append(const QString& dataFolder, AuditEvent event, int client, const QString& detail)
 {
     return append(dataFolder, event, QList<int>{client}, detail);
 }
 
-FileResult AuditLog::append(const QString& dataFolder, AuditEvent event, const QList<int>& clients,
+Result<void> AuditLog::append(const QString& dataFolder, AuditEvent event, const QList<int>& clients,
                             const QString& detail)
 {
     if (dataFolder.isEmpty())
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::NotFound,
             QStringLiteral("No data folder is open, so the audit trail cannot be written."));
     const QString logPath = path(dataFolder);
     QByteArray lastLine;
     bool endsMidLine = false;
-    if (FileResult read = lastLineOf(logPath, lastLine, endsMidLine); !read.ok())
+    if (Result<void> read = lastLineOf(logPath, lastLine, endsMidLine); !read.ok())
         return read;
 
     const QByteArray previous = lastLine.isEmpty() ? kFirstPrevious : sha256Hex(lastLine);
@@ -270,16 +270,16 @@ FileResult AuditLog::append(const QString& dataFolder, AuditEvent event, const Q
     ::close(fd);
     if (!written)
         return fileResultFromErrno(writeErrno, logPath, QStringLiteral("write"));
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult AuditLog::read(const QString& dataFolder, QList<AuditEntry>& entries)
+Result<void> AuditLog::read(const QString& dataFolder, QList<AuditEntry>& entries)
 {
     entries.clear();
     QByteArray bytes;
-    const FileResult result = readWholeFile(path(dataFolder), bytes);
+    const Result<void> result = readWholeFile(path(dataFolder), bytes);
     if (result.error == FileError::NotFound && QDir(dataFolder).exists())
-        return FileResult::success();
+        return Result<void>::success();
     if (!result.ok())
         return result;
     QList<QByteArray> lines = bytes.split('\n');
@@ -294,13 +294,13 @@ FileResult AuditLog::read(const QString& dataFolder, QList<AuditEntry>& entries)
         entry.lineNumber = i + 1;
         entries << entry;
     }
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 AuditVerification AuditLog::verify(const QString& dataFolder)
 {
     QByteArray bytes;
-    const FileResult result = readWholeFile(path(dataFolder), bytes);
+    const Result<void> result = readWholeFile(path(dataFolder), bytes);
     if (result.error == FileError::NotFound && QDir(dataFolder).exists())
         return {};
     if (!result.ok()) {

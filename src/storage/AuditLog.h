@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QDateTime>
 #include <QList>
@@ -62,7 +62,7 @@ struct AuditVerification
     int lineCount = 0;    // complete lines read
     int brokenLine = 0;   // first line that does not fit the chain (from 1)
     QString reason;       // why that line is broken
-    FileResult readError; // the file could not be read
+    Result<void> readError; // the file could not be read
 };
 
 // The audit trail of a data folder, Audit.log beside the client records. It
@@ -79,15 +79,15 @@ public:
     // line breaks in it become blanks. The line is on the disk when this
     // returns success; on failure the result says why (write-protected,
     // full, missing folder).
-    static FileResult append(const QString& dataFolder, AuditEvent event, int client,
+    static Result<void> append(const QString& dataFolder, AuditEvent event, int client,
                              const QString& detail = {});
-    static FileResult append(const QString& dataFolder, AuditEvent event, const QList<int>& clients,
+    static Result<void> append(const QString& dataFolder, AuditEvent event, const QList<int>& clients,
                              const QString& detail = {});
 
     // Reads every complete line of the trail. A missing trail is empty. A
     // line that cannot be parsed is returned with only its line number and
     // its text in `detail`.
-    static FileResult read(const QString& dataFolder, QList<AuditEntry>& entries);
+    static Result<void> read(const QString& dataFolder, QList<AuditEntry>& entries);
 
     // Checks the chain: every line parses, holds its own hash and the hash
     // of the line before it, and the file ends with a complete line.

@@ -41,7 +41,7 @@ QByteArray holderText()
     return text.toUtf8();
 }
 
-FileResult inUse(const QString& lockPath)
+Result<void> inUse(const QString& lockPath)
 {
     QByteArray bytes;
     readWholeFile(lockPath, bytes, 4096);
@@ -53,7 +53,7 @@ FileResult inUse(const QString& lockPath)
     const QDateTime since = QDateTime::fromString(lines.value(2).trimmed(), Qt::ISODate);
     const QString time = since.isValid() ? since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                                          : QStringLiteral("a moment ago");
-    return FileResult::failure(
+    return Result<void>::failure(
         FileError::InUse,
         QStringLiteral("The data disk is in use by %1 on %2 since %3.").arg(user, host, time));
 }
@@ -72,10 +72,10 @@ QString DataFolderLock::lockFilePath() const
     return dataFile(m_folder, datafiles::kLock);
 }
 
-FileResult DataFolderLock::acquire(int waitMs)
+Result<void> DataFolderLock::acquire(int waitMs)
 {
     if (m_fd >= 0)
-        return FileResult::success();
+        return Result<void>::success();
     const QString path = lockFilePath();
     const QByteArray name = QFile::encodeName(path);
     // Another holder lets go within a moment when it is only storing a
@@ -121,7 +121,7 @@ FileResult DataFolderLock::acquire(int waitMs)
                 (void)written; // the holder's name is a courtesy; the lock itself is taken
             }
             m_fd = fd;
-            return FileResult::success();
+            return Result<void>::success();
         }
         ::close(fd);
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@ public:
     // When it stays taken: FileError::InUse, "The data disk is in use by
     // USER on HOST since TIME." A folder where the lock file cannot be made
     // gives the write error of that folder.
-    FileResult acquire(int waitMs = kDefaultWaitMs);
+    Result<void> acquire(int waitMs = kDefaultWaitMs);
     void release();
     bool held() const { return m_fd >= 0; }
 

@@ -32,7 +32,7 @@ Result<std::optional<QList<ManifestEntry>>> loadManifestBeside(const QString& fi
 {
     const QString manifestPath = manifestPathBeside(filePath);
     QByteArray text;
-    FileResult read = readWholeFile(manifestPath, text);
+    Result<void> read = readWholeFile(manifestPath, text);
     if (read.error == FileError::NotFound)
         return std::optional<QList<ManifestEntry>>();
     if (!read.ok())
@@ -97,33 +97,33 @@ QByteArray formatManifest(const QList<ManifestEntry>& entries)
     return text;
 }
 
-FileResult checkAgainstManifest(const QString& filePath, const QByteArray& bytes)
+Result<void> checkAgainstManifest(const QString& filePath, const QByteArray& bytes)
 {
     const auto loaded = loadManifestBeside(filePath);
     if (!loaded.ok())
         return loaded.why();
     if (!*loaded)
-        return FileResult::success();
+        return Result<void>::success();
     const QString name = QFileInfo(filePath).fileName();
     for (const ManifestEntry& entry : **loaded) {
         if (entry.fileName != name)
             continue;
         if (entry.sum == sha256Hex(bytes))
-            return FileResult::success();
-        return FileResult::failure(FileError::Damaged,
+            return Result<void>::success();
+        return Result<void>::failure(FileError::Damaged,
                                    QStringLiteral("%1 has been changed since it was installed; reinstall it "
                                                   "or re-norm with veltrana-cli norms.")
                                        .arg(QDir::toNativeSeparators(filePath)));
     }
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult readCheckedFile(const QString& filePath, QByteArray& bytes, qint64 maxBytes)
+Result<void> readCheckedFile(const QString& filePath, QByteArray& bytes, qint64 maxBytes)
 {
-    FileResult read = readWholeFile(filePath, bytes, maxBytes);
+    Result<void> read = readWholeFile(filePath, bytes, maxBytes);
     if (!read.ok())
         return read;
-    FileResult checked = checkAgainstManifest(filePath, bytes);
+    Result<void> checked = checkAgainstManifest(filePath, bytes);
     if (!checked.ok())
         bytes.clear();
     return checked;

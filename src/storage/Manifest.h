@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 #include "storage/SafeFile.h"
 
 #include <QByteArray>
@@ -42,11 +42,11 @@ QByteArray sha256Hex(const QByteArray& bytes);
 // installation or a publisher's own folder), when the manifest does not list
 // the file, or when the sum matches; a failure (FileError::Damaged) when the
 // sum differs or the manifest itself is damaged.
-FileResult checkAgainstManifest(const QString& filePath, const QByteArray& bytes);
+Result<void> checkAgainstManifest(const QString& filePath, const QByteArray& bytes);
 
 // Reads `filePath` whole (refusing one larger than `maxBytes`, a pipe or a
 // device) and checks it against the manifest beside it.
-FileResult readCheckedFile(const QString& filePath, QByteArray& bytes, qint64 maxBytes = kDefaultReadLimit);
+Result<void> readCheckedFile(const QString& filePath, QByteArray& bytes, qint64 maxBytes = kDefaultReadLimit);
 
 // For a file about to be rewritten with `bytes` (a re-normed key file): the
 // manifest beside it with that file's sum replaced. Nothing (and no error)

@@ -72,7 +72,7 @@ bool writeFully(int fd, const char* data, qsizetype size)
     return true;
 }
 
-FileResult fileResultFromErrno(int errorNumber, const QString& path, const QString& action)
+Result<void> fileResultFromErrno(int errorNumber, const QString& path, const QString& action)
 {
     const QString file = nativePath(path);
     switch (errorNumber) {
@@ -81,16 +81,16 @@ FileResult fileResultFromErrno(int errorNumber, const QString& path, const QStri
     case ENXIO:
     case ENODEV:
         if (action == QLatin1String("write"))
-            return FileResult::failure(FileError::NotFound,
+            return Result<void>::failure(FileError::NotFound,
                                        QStringLiteral("The folder of %1 was not found: the disk may not be "
                                                       "inserted, or the folder was removed.")
                                            .arg(file));
-        return FileResult::failure(FileError::NotFound, QStringLiteral("%1 was not found.").arg(file));
+        return Result<void>::failure(FileError::NotFound, QStringLiteral("%1 was not found.").arg(file));
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-        return FileResult::failure(FileError::WriteProtected,
+        return Result<void>::failure(FileError::WriteProtected,
                                    action == QLatin1String("write")
                                        ? QStringLiteral("%1 cannot be written: the disk or folder is write "
                                                         "protected.")
@@ -99,10 +99,10 @@ FileResult fileResultFromErrno(int errorNumber, const QString& path, const QStri
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return FileResult::failure(FileError::DiskFull,
+        return Result<void>::failure(FileError::DiskFull,
                                    QStringLiteral("%1 cannot be written: the disk is full.").arg(file));
     default:
-        return FileResult::failure(
+        return Result<void>::failure(
             FileError::Other, QStringLiteral("Could not %1 %2: %3.")
                                   .arg(action, file, QString::fromLocal8Bit(std::strerror(errorNumber))));
     }
@@ -111,11 +111,11 @@ FileResult fileResultFromErrno(int errorNumber, const QString& path, const QStri
 namespace {
 
 // A clear refusal of something at `path` that is not a plain file.
-FileResult notRegular(const QString& path, mode_t mode)
+Result<void> notRegular(const QString& path, mode_t mode)
 {
     QString kind = QStringLiteral("not a regular file");
     if (S_ISDIR(mode))
-        return FileResult::failure(FileError::Other,
+        return Result<void>::failure(FileError::Other,
                                    QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
     if (S_ISFIFO(mode))
         kind = QStringLiteral("a named pipe, not a regular file");
@@ -123,16 +123,16 @@ FileResult notRegular(const QString& path, mode_t mode)
         kind = QStringLiteral("a device, not a regular file");
     else if (S_ISSOCK(mode))
         kind = QStringLiteral("a socket, not a regular file");
-    return FileResult::failure(FileError::Other,
+    return Result<void>::failure(FileError::Other,
                                QStringLiteral("%1 is %2; it was not used. Replace it with the right file.")
                                    .arg(nativePath(path), kind));
 }
 
 // The refusal of a symbolic link whose target does not exist.
-FileResult danglingLink(const QString& path)
+Result<void> danglingLink(const QString& path)
 {
     const QString target = QFile::symLinkTarget(path);
-    return FileResult::failure(FileError::Other, QStringLiteral("%1 is a link to %2, which does not exist.")
+    return Result<void>::failure(FileError::Other, QStringLiteral("%1 is a link to %2, which does not exist.")
                                                      .arg(nativePath(path), nativePath(target)));
 }
 
@@ -150,7 +150,7 @@ bool isDanglingLink(const QByteArray& name)
 
 } // namespace
 
-FileResult readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes)
+Result<void> readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes)
 {
     bytes.clear();
     const QByteArray name = QFile::encodeName(path);
@@ -176,7 +176,7 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes
     }
     if (st.st_size > maxBytes) {
         ::close(fd);
-        return FileResult::failure(FileError::Damaged,
+        return Result<void>::failure(FileError::Damaged,
                                    QStringLiteral("%1 is too large to be read (%2 bytes; at most %3 are "
                                                   "expected). It was left unchanged.")
                                        .arg(nativePath(path))
@@ -202,14 +202,14 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes
         if (bytes.size() > maxBytes) {
             ::close(fd);
             bytes.clear();
-            return FileResult::failure(FileError::Damaged,
+            return Result<void>::failure(FileError::Damaged,
                                        QStringLiteral("%1 is too large to be read (more than %2 bytes).")
                                            .arg(nativePath(path))
                                            .arg(maxBytes));
         }
     }
     ::close(fd);
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 namespace {
@@ -239,7 +239,7 @@ void syncFolder(const QByteArray& folder)
 // The new file takes the permissions of the file it replaces (`newFileMode`
 // when there is none, or when a link is being replaced), or `wantedMode`
 // when that is set.
-FileResult stageFile(const QString& path, const QByteArray& bytes, bool allowUnnamed, StagedFile& staged,
+Result<void> stageFile(const QString& path, const QByteArray& bytes, bool allowUnnamed, StagedFile& staged,
                      mode_t newFileMode = 0666 & ~0022, bool replaceLink = false, int wantedMode = -1)
 {
     const QFileInfo info(path);
@@ -314,7 +314,7 @@ FileResult stageFile(const QString& path, const QByteArray& bytes, bool allowUnn
         return fileResultFromErrno(err, path, QStringLiteral("write"));
     }
     staged.temporary = namedPath;
-    return FileResult::success();
+    return Result<void>::success();
 }
 
 void discard(const StagedFile& staged)
@@ -325,11 +325,11 @@ void discard(const StagedFile& staged)
 
 } // namespace
 
-FileResult replaceFileAtomically(const QString& path, const QByteArray& bytes, unsigned newFileMode)
+Result<void> replaceFileAtomically(const QString& path, const QByteArray& bytes, unsigned newFileMode)
 {
     // rename() replaces a symbolic link itself, never the file it points to.
     StagedFile staged;
-    FileResult result = stageFile(path, bytes, true, staged, mode_t(newFileMode & 07777), true);
+    Result<void> result = stageFile(path, bytes, true, staged, mode_t(newFileMode & 07777), true);
     if (!result.ok())
         return result;
     if (::rename(staged.temporary.constData(), staged.target.constData()) != 0) {
@@ -338,10 +338,10 @@ FileResult replaceFileAtomically(const QString& path, const QByteArray& bytes, u
         return fileResultFromErrno(err, path, QStringLiteral("write"));
     }
     syncFolder(staged.folder);
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, const WriteOptions& options)
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, const WriteOptions& options)
 {
     QString where = path;
     const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
@@ -362,7 +362,7 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, con
         }
     }
     StagedFile staged;
-    FileResult result = stageFile(where, bytes, true, staged, 0666 & ~0022, false, options.mode);
+    Result<void> result = stageFile(where, bytes, true, staged, 0666 & ~0022, false, options.mode);
     if (!result.ok())
         return result;
     if (::rename(staged.temporary.constData(), staged.target.constData()) != 0) {
@@ -372,16 +372,16 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, con
     }
     // Make the rename itself durable.
     syncFolder(staged.folder);
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult writeFilesTogether(const QList<FileContents>& files)
+Result<void> writeFilesTogether(const QList<FileContents>& files)
 {
     // First every new file is written completely; any failure leaves all the
     // old files as they were.
     std::vector<StagedFile> staged(size_t(files.size()));
     for (qsizetype i = 0; i < files.size(); ++i) {
-        FileResult result = stageFile(files[i].path, files[i].bytes, true, staged[size_t(i)]);
+        Result<void> result = stageFile(files[i].path, files[i].bytes, true, staged[size_t(i)]);
         if (!result.ok()) {
             for (qsizetype j = 0; j < i; ++j)
                 discard(staged[size_t(j)]);
@@ -430,13 +430,13 @@ FileResult writeFilesTogether(const QList<FileContents>& files)
     dropBackups();
     for (const StagedFile& file : staged)
         syncFolder(file.folder);
-    return FileResult::success();
+    return Result<void>::success();
 }
 
-FileResult copyFileAtomically(const QString& from, const QString& to, const WriteOptions& options)
+Result<void> copyFileAtomically(const QString& from, const QString& to, const WriteOptions& options)
 {
     QByteArray bytes;
-    FileResult read = readWholeFile(from, bytes);
+    Result<void> read = readWholeFile(from, bytes);
     if (!read.ok())
         return read;
     return writeFileAtomically(to, bytes, options);

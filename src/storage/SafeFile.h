@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,7 +22,7 @@ inline constexpr qint64 kScoringFileLimit = 1024 * 1024;
 // whose target is missing, a named pipe, a device or a socket is refused
 // without waiting on it (FileError::Other), and a file larger than
 // `maxBytes` is refused before anything is read (FileError::Damaged).
-FileResult readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes = kDefaultReadLimit);
+Result<void> readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes = kDefaultReadLimit);
 
 // What writeFileAtomically does when `path` is a symbolic link.
 enum class LinkHandling
@@ -46,14 +46,14 @@ struct WriteOptions
 // says why (folder missing, write-protected, disk full) naming `path`.
 // Anything at `path` that is not a regular file (or a link to one) is
 // refused, and so is a link whose target is missing.
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes,
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes,
                                const WriteOptions& options = {});
 
 // Like writeFileAtomically, but a symbolic link at `path` is itself replaced
 // by the new file; the file it points to is never written. For files written
 // where the user says, such as an exported PDF. A new file (or one replacing
 // a link) gets the permissions `newFileMode`.
-FileResult replaceFileAtomically(const QString& path, const QByteArray& bytes, unsigned newFileMode = 0644);
+Result<void> replaceFileAtomically(const QString& path, const QByteArray& bytes, unsigned newFileMode = 0644);
 
 // One file of a set written together.
 struct FileContents
@@ -66,17 +66,17 @@ struct FileContents
 // flushed first, then renamed over their targets one after the other; a
 // rename that fails puts back the files already replaced. On failure every
 // old file is as it was and the result names the file that failed.
-FileResult writeFilesTogether(const QList<FileContents>& files);
+Result<void> writeFilesTogether(const QList<FileContents>& files);
 
 // Copies `from` to `to` through writeFileAtomically.
-FileResult copyFileAtomically(const QString& from, const QString& to, const WriteOptions& options = {});
+Result<void> copyFileAtomically(const QString& from, const QString& to, const WriteOptions& options = {});
 
 // Writes all `size` bytes of `data` to the open descriptor `fd`, going on
 // after short writes and interrupted calls; false (errno set) on an error.
 bool writeFully(int fd, const char* data, qsizetype size);
 
-// A FileResult for the system error number `errorNumber` raised while
+// A Result<void> for the system error number `errorNumber` raised while
 // reading or writing `path`; `action` is "read" or "write".
-FileResult fileResultFromErrno(int errorNumber, const QString& path, const QString& action);
+Result<void> fileResultFromErrno(int errorNumber, const QString& path, const QString& action);
 
 } // namespace veltrana

@@ -47,7 +47,7 @@ QString secretCodeProblem(const QString& code)
     return {};
 }
 
-FileResult storeSecretCode(Settings& settings, const QString& code)
+Result<void> storeSecretCode(Settings& settings, const QString& code)
 {
     return settings.setValue(QString::fromLatin1(kSecretCodeSection), QString::fromLatin1(kSecretCodeKey),
                              hashSecretCode(code));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QString>
 
@@ -32,6 +32,6 @@ QString secretCodeProblem(const QString& code);
 
 // Stores `code` (already checked with secretCodeProblem) as the new secret
 // code. Every change of the code goes through here.
-FileResult storeSecretCode(Settings& settings, const QString& code);
+Result<void> storeSecretCode(Settings& settings, const QString& code);
 
 } // namespace veltrana

@@ -30,10 +30,10 @@ QString Settings::value(const QString& section, const QString& key, const QStrin
     return IniFile::parse(bytes).value(section, key).value_or(defaultValue);
 }
 
-FileResult Settings::setValue(const QString& section, const QString& key, const QString& value)
+Result<void> Settings::setValue(const QString& section, const QString& key, const QString& value)
 {
     QByteArray bytes;
-    FileResult read = readWholeFile(m_iniPath, bytes);
+    Result<void> read = readWholeFile(m_iniPath, bytes);
     if (!read.ok() && read.error != FileError::NotFound)
         return read;
     IniFile ini = IniFile::parse(bytes);
@@ -77,7 +77,7 @@ QString Settings::filePath() const
     return v.isEmpty() || isWindowsDriveName(v) ? defaultFilePath() : v;
 }
 
-FileResult Settings::setFilePath(const QString& folder)
+Result<void> Settings::setFilePath(const QString& folder)
 {
     return setValue(kPath, QStringLiteral("FilePath"), folder);
 }
@@ -93,7 +93,7 @@ bool Settings::numLock() const
     return switchValue(value(kSettingsSection, QStringLiteral("NumLock"), QStringLiteral("True")));
 }
 
-FileResult Settings::setNumLock(bool on)
+Result<void> Settings::setNumLock(bool on)
 {
     return setValue(kSettingsSection, QStringLiteral("NumLock"), switchText(on));
 }
@@ -103,7 +103,7 @@ bool Settings::printDos() const
     return switchValue(value(kSettingsSection, QStringLiteral("PrintDOS"), QStringLiteral("True")));
 }
 
-FileResult Settings::setPrintDos(bool on)
+Result<void> Settings::setPrintDos(bool on)
 {
     return setValue(kSettingsSection, QStringLiteral("PrintDOS"), switchText(on));
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/FileResult.h"
+#include "storage/Result.h"
 
 #include <QString>
 
@@ -29,18 +29,18 @@ public:
     // The trimmed value of `key` in `section` (any case), or `defaultValue`
     // when the file, the section or the key is absent.
     QString value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
-    FileResult setValue(const QString& section, const QString& key, const QString& value);
+    Result<void> setValue(const QString& section, const QString& key, const QString& value);
 
     // Path/FilePath: the data folder offered first at start-up.
     QString filePath() const;
-    FileResult setFilePath(const QString& folder);
+    Result<void> setFilePath(const QString& folder);
     // Path/SndPath: the folder of the spoken-item sound files.
     QString sndPath() const;
     // Settings/NumLock and Settings/PrintDOS, default true.
     bool numLock() const;
-    FileResult setNumLock(bool on);
+    Result<void> setNumLock(bool on);
     bool printDos() const;
-    FileResult setPrintDos(bool on);
+    Result<void> setPrintDos(bool on);
 
     // A switch reads true when its text begins with "Tru".
     static bool switchValue(const QString& text);

@@ -68,7 +68,7 @@ AuditTrailWindow::AuditTrailWindow(const QString& dataFolder, QWidget* parent) :
     layout->addWidget(close, 0, Qt::AlignRight);
     resize(860, 520);
 
-    const FileResult read = AuditLog::read(dataFolder, m_entries);
+    const Result<void> read = AuditLog::read(dataFolder, m_entries);
     const AuditVerification check = AuditLog::verify(dataFolder);
     if (!read.ok()) {
         m_status->setText(read.message);

@@ -35,7 +35,7 @@ bool deleteClientNames(QWidget* parent, AppState& state)
     showHourglass();
     int deleted = 0;
     int leftovers = 0;
-    const FileResult result = scrambleNames(state.clients(), &deleted, &leftovers);
+    const Result<void> result = scrambleNames(state.clients(), &deleted, &leftovers);
     showNormalPointer();
     if (deleted > 0)
         state.namesDeleted = true;

@@ -383,7 +383,7 @@ void SupervisorOptionsWindow::backUpDataDisk()
     progress.setValue(0);
     showHourglass();
     BackupSummary summary;
-    FileResult result = createBackup(m_state.dataFolder(), archive, &summary, [&progress](qint64 done, qint64 total) {
+    Result<void> result = createBackup(m_state.dataFolder(), archive, &summary, [&progress](qint64 done, qint64 total) {
         progress.setValue(total > 0 ? int(done * 90 / total) : 90);
         QApplication::processEvents();
         return !progress.wasCanceled();
@@ -430,7 +430,7 @@ void SupervisorOptionsWindow::exportScoresToFile()
     showHourglass();
     const Result<QByteArray> bytes =
         report::exportScores(m_state.programFolder(), m_state.clients(), m_state.agencies(), options);
-    FileResult written;
+    Result<void> written;
     if (bytes)
         written = writeFileAtomically(path, *bytes);
     showNormalPointer();

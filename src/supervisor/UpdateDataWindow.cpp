@@ -208,7 +208,7 @@ void UpdateDataWindow::informationOk()
                           QStringLiteral("agency %1").arg(number)))
         return;
     showHourglass();
-    const FileResult result = convertEarlierLayout(m_dataFolder, number, m_programFolder, &m_table);
+    const Result<void> result = convertEarlierLayout(m_dataFolder, number, m_programFolder, &m_table);
     showNormalPointer();
     if (!result.ok()) {
         messages().stop(this, QStringLiteral("Data Disk Error"),

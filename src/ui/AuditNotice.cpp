@@ -8,7 +8,7 @@ namespace veltrana {
 void auditReadEvent(QWidget* parent, const QString& dataFolder, AuditEvent event, const QList<int>& clients,
                     const QString& detail)
 {
-    const FileResult result = AuditLog::append(dataFolder, event, clients, detail);
+    const Result<void> result = AuditLog::append(dataFolder, event, clients, detail);
     if (result.ok())
         return;
     messages().exclamation(parent, QStringLiteral("Audit Trail"),
@@ -25,7 +25,7 @@ QString auditRefusalText(const QString& reason)
 bool auditBeforeStore(QWidget* parent, const QString& dataFolder, AuditEvent event, const QList<int>& clients,
                       const QString& detail)
 {
-    const FileResult result = AuditLog::append(dataFolder, event, clients, detail);
+    const Result<void> result = AuditLog::append(dataFolder, event, clients, detail);
     if (result.ok())
         return true;
     messages().stop(parent, QStringLiteral("Data Disk Error"), auditRefusalText(result.message));

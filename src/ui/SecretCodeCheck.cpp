@@ -114,7 +114,7 @@ bool askNewSecretCode(QWidget* parent, AppState& state, const QString& reason)
                             QStringLiteral("The two codes are not the same.  Please try again."));
             continue;
         }
-        const FileResult stored = storeSecretCode(settings, first);
+        const Result<void> stored = storeSecretCode(settings, first);
         if (!stored.ok()) {
             messages().stop(parent, QStringLiteral("Set Secret Code"),
                             QStringLiteral("The secret code could not be stored.\n\n") + stored.message);

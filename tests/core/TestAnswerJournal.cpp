@@ -87,7 +87,7 @@ TEST(AnswerJournal, WritesAndReadsBackTheClientAndAnswers)
     ASSERT_TRUE(AnswerJournal::write(dir->path(), written).ok());
 
     JournalEntry back;
-    const FileResult read = AnswerJournal::read(dir->path(), back);
+    const Result<void> read = AnswerJournal::read(dir->path(), back);
     ASSERT_TRUE(read.ok()) << read.message.toStdString();
     EXPECT_EQ(back.slot, 4);
     EXPECT_EQ(back.language, QStringLiteral("Spanish"));
@@ -136,7 +136,7 @@ TEST(AnswerJournal, TheLastSlotIsAcceptedAndSlot52Refused)
     EXPECT_TRUE(AnswerJournal::decode(AnswerJournal::encode(entryFor(51, 3)), back, path).ok());
     EXPECT_EQ(back.slot, 51);
 
-    const FileResult slot52 = AnswerJournal::decode(AnswerJournal::encode(entryFor(52, 3)), back, path);
+    const Result<void> slot52 = AnswerJournal::decode(AnswerJournal::encode(entryFor(52, 3)), back, path);
     EXPECT_EQ(slot52.error, FileError::Damaged);
     EXPECT_TRUE(slot52.message.contains(QStringLiteral("client number 52"))) << slot52.message.toStdString();
     EXPECT_EQ(back.slot, 0);
@@ -174,7 +174,7 @@ TEST(AnswerJournal, DamagedAndForeignJournalsAreRefused)
     const QString path = QStringLiteral("/data/Unfinished.jnl");
     for (const Case& c : cases) {
         JournalEntry entry = entryFor(9, 9);
-        const FileResult result = AnswerJournal::decode(c.bytes, entry, path);
+        const Result<void> result = AnswerJournal::decode(c.bytes, entry, path);
         EXPECT_EQ(result.error, FileError::Damaged) << c.name;
         EXPECT_TRUE(result.message.contains(QString::fromLatin1(c.says)))
             << c.name << ": " << result.message.toStdString();
@@ -272,7 +272,7 @@ TEST(AnswerJournal, AReadOnlyDataFolderIsWriteProtectedAndLeftAsItWas)
         } else if (!QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::ExeOwner)) {
             ::_exit(3);
         }
-        const FileResult result = AnswerJournal::write(dir->path(), entryFor(1, 10));
+        const Result<void> result = AnswerJournal::write(dir->path(), entryFor(1, 10));
         ::_exit(result.error == FileError::WriteProtected ? 0 : 1);
     }
     int status = 0;

@@ -210,12 +210,12 @@ TEST(AuditLogAppend, AFailedAppendSaysWhyAndAddsNothing)
     // The trail's name is taken by a folder: nothing can be appended.
     auto dir = makeDataDir();
     ASSERT_TRUE(QDir(dir->path()).mkdir(QStringLiteral("Audit.log")));
-    const FileResult result = AuditLog::append(dir->path(), AuditEvent::ClientAdded, 1);
+    const Result<void> result = AuditLog::append(dir->path(), AuditEvent::ClientAdded, 1);
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.message.contains(QStringLiteral("Audit.log"))) << result.message.toStdString();
 
     // A missing data folder.
-    const FileResult missing =
+    const Result<void> missing =
         AuditLog::append(dir->path() + QStringLiteral("/gone"), AuditEvent::ClientAdded, 1);
     EXPECT_EQ(missing.error, FileError::NotFound);
 }
@@ -234,7 +234,7 @@ TEST(AuditLogAppend, AFullDiskIsReported)
             600, 600
         };
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const FileResult result = AuditLog::append(dir->path(), AuditEvent::ClientAdded, 5);
+        const Result<void> result = AuditLog::append(dir->path(), AuditEvent::ClientAdded, 5);
         ::_exit(result.error == FileError::DiskFull ? 0 : 11);
     }
     int status = 0;

@@ -64,7 +64,7 @@ TEST(ClientTableLoad, AFileOfThreeRecordsLoadsThreeClientsWithClientOneCurrent)
 {
     auto dir = makeDataDir(QStringLiteral("records/three-clients"));
     ClientTable table;
-    const FileResult result = table.loadAll(recordsPath(*dir));
+    const Result<void> result = table.loadAll(recordsPath(*dir));
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(table.recordCount(), 3);
     EXPECT_EQ(table.currentClient(), 1);
@@ -112,7 +112,7 @@ TEST(ClientTableLoad, FilesThatCannotBeLoadedAreRefusedAndLeftUntouched)
         ASSERT_TRUE(writeAll(recordsPath(*dir), c.bytes));
         const QDateTime modified = QFileInfo(recordsPath(*dir)).lastModified();
         ClientTable table;
-        const FileResult result = table.loadAll(recordsPath(*dir));
+        const Result<void> result = table.loadAll(recordsPath(*dir));
         EXPECT_EQ(result.error, c.error) << c.name;
         EXPECT_EQ(table.recordCount(), c.count) << c.name;
         EXPECT_EQ(readAll(recordsPath(*dir)), c.bytes) << c.name;
@@ -133,7 +133,7 @@ TEST(ClientTableLoad, AMissingFolderIsReportedAndNotCreated)
     auto dir = makeDataDir();
     const QString folder = dir->path() + QStringLiteral("/gone");
     ClientTable table;
-    const FileResult result = table.loadAll(dataFile(folder, datafiles::kRecords));
+    const Result<void> result = table.loadAll(dataFile(folder, datafiles::kRecords));
     EXPECT_EQ(result.error, FileError::NotFound);
     EXPECT_TRUE(result.message.contains(folder)) << result.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
@@ -185,7 +185,7 @@ TEST(ClientTableStore, AFileDamagedAfterLoadingIsNotStoredOver)
     const QByteArray damaged = taggedFile(3) + QByteArray("PARTIAL-RECORD");
     ASSERT_TRUE(writeAll(recordsPath(*dir), damaged));
     table.slot(2) = taggedRecord(99);
-    const FileResult result = table.storeOne(2);
+    const Result<void> result = table.storeOne(2);
     EXPECT_EQ(result.error, FileError::ChangedByOther);
     EXPECT_TRUE(result.message.contains(QStringLiteral("not a whole number")))
         << result.message.toStdString();
@@ -216,7 +216,7 @@ TEST(ClientTableStore, SlotsThatCannotBeStoredAreRefusedWithoutTouchingTheFile)
         ASSERT_TRUE(writeAll(recordsPath(*dir), before));
         ClientTable table;
         ASSERT_TRUE(table.loadAll(recordsPath(*dir)).ok());
-        const FileResult result = table.storeOne(c.slot);
+        const Result<void> result = table.storeOne(c.slot);
         EXPECT_EQ(result.error, FileError::Other) << c.name;
         EXPECT_FALSE(result.message.isEmpty()) << c.name;
         EXPECT_EQ(readAll(recordsPath(*dir)), before) << c.name;
@@ -232,7 +232,7 @@ TEST(ClientTableStore, AVanishedFolderIsReportedClearly)
     ASSERT_TRUE(table.loadAll(dataFile(folder, datafiles::kRecords)).ok());
     ASSERT_TRUE(QDir(folder).removeRecursively());
     table.slot(1) = taggedRecord(1);
-    const FileResult result = table.storeOne(1);
+    const Result<void> result = table.storeOne(1);
     EXPECT_EQ(result.error, FileError::NotFound);
     EXPECT_TRUE(result.message.contains(QString::fromLatin1(datafiles::kRecords)))
         << result.message.toStdString();
@@ -249,7 +249,7 @@ TEST(ClientTableStore, AReadOnlyRecordsFileIsWriteProtectedAndUnchanged)
     ASSERT_TRUE(
         QFile::setPermissions(recordsPath(*dir), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     table.slot(1) = taggedRecord(50);
-    const FileResult result = table.storeOne(1);
+    const Result<void> result = table.storeOne(1);
     EXPECT_EQ(result.error, FileError::WriteProtected);
     EXPECT_TRUE(result.message.contains(QStringLiteral("write protected"))) << result.message.toStdString();
     EXPECT_EQ(readAll(recordsPath(*dir)), before);
@@ -267,7 +267,7 @@ TEST(ClientTableStore, AReadOnlyFolderIsWriteProtectedAndUnchanged)
     ASSERT_TRUE(table.loadAll(recordsPath(*dir)).ok());
     QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::ExeOwner);
     table.slot(1) = taggedRecord(50);
-    const FileResult result = table.storeOne(1);
+    const Result<void> result = table.storeOne(1);
     QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(result.error, FileError::WriteProtected);
     EXPECT_EQ(readAll(recordsPath(*dir)), before);
@@ -293,7 +293,7 @@ TEST(ClientTableStore, AFullDiskIsReportedAndTheOldFileKept)
         if (!table.loadAll(recordsPath(*dir)).ok())
             ::_exit(10);
         table.slot(2) = taggedRecord(77);
-        const FileResult result = table.storeOne(2);
+        const Result<void> result = table.storeOne(2);
         const bool clear = result.message.contains(QStringLiteral("disk is full")) &&
                            result.message.contains(QString::fromLatin1(datafiles::kRecords));
         ::_exit(result.error == FileError::DiskFull && clear ? 0 : 11);

@@ -31,7 +31,7 @@ QByteArray countyFile(int count, int pairs)
 TEST(AgencyList, ReadsHeaderCountAndPairs)
 {
     AgencyList list;
-    const FileResult result = list.parse(agencyFile(25, 25), QStringLiteral("agency.txt"));
+    const Result<void> result = list.parse(agencyFile(25, 25), QStringLiteral("agency.txt"));
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(list.count(), 25);
     EXPECT_EQ(list.number(1), 3);
@@ -109,7 +109,7 @@ TEST(CodeListFiles, BadFilesGiveClearErrors)
         {"county code over 99", true, "h\n1\n100,X\n", FileError::Damaged, "100"},
     };
     for (const Case& c : cases) {
-        FileResult result;
+        Result<void> result;
         if (c.county) {
             CountyList list;
             result = list.parse(c.text, QStringLiteral("/p/ctylist.txt"));
@@ -132,8 +132,8 @@ TEST(CodeListFiles, MissingFilesAreNamed)
     auto dir = makeDataDir();
     AgencyList agencies;
     CountyList counties;
-    const FileResult a = agencies.load(dir->path() + QStringLiteral("/agency.txt"));
-    const FileResult c = counties.load(dir->path() + QStringLiteral("/ctylist.txt"));
+    const Result<void> a = agencies.load(dir->path() + QStringLiteral("/agency.txt"));
+    const Result<void> c = counties.load(dir->path() + QStringLiteral("/ctylist.txt"));
     EXPECT_EQ(a.error, FileError::NotFound);
     EXPECT_EQ(c.error, FileError::NotFound);
     EXPECT_TRUE(a.message.contains(QStringLiteral("agency.txt")));
@@ -156,8 +156,8 @@ TEST(ShippedLists, AgencyAndCountyListsOfTheProgramFolderLoad)
 {
     AgencyList agencies;
     CountyList counties;
-    const FileResult a = agencies.load(sourceDataPath(QStringLiteral("agency.txt")));
-    const FileResult c = counties.load(sourceDataPath(QStringLiteral("ctylist.txt")));
+    const Result<void> a = agencies.load(sourceDataPath(QStringLiteral("agency.txt")));
+    const Result<void> c = counties.load(sourceDataPath(QStringLiteral("ctylist.txt")));
     ASSERT_TRUE(a.ok()) << a.message.toStdString();
     ASSERT_TRUE(c.ok()) << c.message.toStdString();
     EXPECT_GE(agencies.count(), kAgencyBoxEntries);

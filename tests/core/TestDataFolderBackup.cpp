@@ -83,7 +83,7 @@ TEST(DataFolderBackup, AnyChangedByteOrCutIsRefusedAndNothingWritten)
         QByteArray changed = good;
         changed[at] = char(changed[at] ^ 0x01);
         ASSERT_TRUE(writeAll(bad, changed));
-        const FileResult result = restoreBackup(bad, target);
+        const Result<void> result = restoreBackup(bad, target);
         if (result.ok()) {
             ++accepted;
             ADD_FAILURE() << "a changed byte at " << at << " of " << good.size() << " was not found";
@@ -113,7 +113,7 @@ TEST(DataFolderBackup, RestoreOnlyIntoANewOrEmptyFolder)
     const QString full = out.filePath(QStringLiteral("full"));
     ASSERT_TRUE(QDir().mkpath(full));
     ASSERT_TRUE(writeAll(full + QStringLiteral("/.hidden"), "x"));
-    const FileResult refused = restoreBackup(archive, full);
+    const Result<void> refused = restoreBackup(archive, full);
     EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.message.contains(QStringLiteral("is not empty"))) << refused.message.toStdString();
     EXPECT_EQ(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

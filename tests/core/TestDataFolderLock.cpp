@@ -96,7 +96,7 @@ TEST(TwoWriters, TwoProcessesAddingClient13EndWithOneStoredAndOneClearRefusal)
             char c = 0;
             if (!writeByte(ready[1], 'r') || !readByte(go[0], c))
                 ::_exit(kNoGo);
-            const FileResult result = table.storeOne(13);
+            const Result<void> result = table.storeOne(13);
             if (result.ok())
                 ::_exit(kStored);
             if (result.error == FileError::ChangedByOther &&
@@ -168,7 +168,7 @@ TEST(TwoWriters, AStaleTableStoresNothingAndReadsTheOtherWritersWork)
         const ClientRecord edit = namedClient(QStringLiteral("Changed"), QStringLiteral("ByB"));
         stationB.slot(c.storedByB) = edit;
         stationB.setCurrentClient(c.storedByB);
-        const FileResult result = stationB.storeOne(c.storedByB);
+        const Result<void> result = stationB.storeOne(c.storedByB);
         EXPECT_EQ(result.error, FileError::ChangedByOther) << c.name;
         EXPECT_EQ(result.message,
                   QStringLiteral("The client records were changed by another program; they are read again."));
@@ -208,7 +208,7 @@ TEST(TwoWriters, AHeldLockIsReportedWithItsHolderAndNothingIsStored)
     ASSERT_GE(holder.size(), 3);
 
     table.slot(2) = namedClient(QStringLiteral("Blocked"), QStringLiteral("Writer"));
-    const FileResult result = table.storeOne(2);
+    const Result<void> result = table.storeOne(2);
     EXPECT_EQ(result.error, FileError::InUse);
     const QString expectedStart =
         QStringLiteral("The data disk is in use by %1 on %2 since ").arg(holder[0], holder[1]);
@@ -307,7 +307,7 @@ TEST(Leftovers, DeleteNamesHoldsTheLockForTheWholeRun)
     DataFolderLock other(dir->path());
     ASSERT_TRUE(other.acquire(0).ok());
     int deleted = -1;
-    const FileResult result = scrambleNames(table, &deleted);
+    const Result<void> result = scrambleNames(table, &deleted);
     EXPECT_EQ(result.error, FileError::InUse);
     EXPECT_EQ(deleted, 0);
     EXPECT_EQ(readAll(recordsOf(*dir)), clients(3));

@@ -85,7 +85,7 @@ TEST(DemoFolder, IsReproducibleAndNeverOverwritesClients)
     ASSERT_TRUE(createDemoDataFolder(b->path(), program->path()).ok());
     const QByteArray records = readAll(dataFile(a->path(), datafiles::kRecords));
     EXPECT_EQ(records, readAll(dataFile(b->path(), datafiles::kRecords)));
-    const FileResult again = createDemoDataFolder(a->path(), program->path(), 3);
+    const Result<void> again = createDemoDataFolder(a->path(), program->path(), 3);
     EXPECT_FALSE(again.ok());
     EXPECT_EQ(readAll(dataFile(a->path(), datafiles::kRecords)), records);
 }

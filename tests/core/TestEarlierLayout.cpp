@@ -38,7 +38,7 @@ TEST(EarlierLayout, ATwoRecordFolderBecomesTwoClientsOfTheCurrentLayout)
     const QString records = dataFile(data->path(), datafiles::kRecords);
     const QByteArray earlier = readAll(records);
     ClientTable table;
-    const FileResult result = convertEarlierLayout(data->path(), 37, program->path(), &table);
+    const Result<void> result = convertEarlierLayout(data->path(), 37, program->path(), &table);
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
 
     EXPECT_EQ(QFileInfo(records).size(), 2 * 291);
@@ -94,7 +94,7 @@ TEST(EarlierLayout, FilesThatCannotBeConvertedAreLeftAlone)
         auto data = makeDataDir();
         const QString records = dataFile(data->path(), datafiles::kRecords);
         ASSERT_TRUE(writeAll(records, c.bytes));
-        const FileResult result = convertEarlierLayout(data->path(), 10, program->path());
+        const Result<void> result = convertEarlierLayout(data->path(), 10, program->path());
         EXPECT_EQ(result.error, c.error) << c.name;
         EXPECT_FALSE(result.message.isEmpty()) << c.name;
         EXPECT_EQ(readAll(records), c.bytes) << c.name;
@@ -125,7 +125,7 @@ TEST(EarlierLayout, KillingTheUpdateAtAnyMomentLeavesTheOldFolderOrTheConvertedO
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::usleep(static_cast<useconds_t>(random() % 3000));
-            const FileResult result = convertEarlierLayout(data->path(), 10, program->path());
+            const Result<void> result = convertEarlierLayout(data->path(), 10, program->path());
             ::_exit(result.ok() ? 0 : 1);
         }
         ::usleep(static_cast<useconds_t>(random() % 60000));

@@ -69,7 +69,7 @@ TEST(NameScrambling, AFailedStoreStopsAndKeepsTableAndFileInStep)
     const QByteArray before = readAll(path);
     QFile::setPermissions(path, QFile::ReadOwner);
     int deleted = -1;
-    const FileResult result = scrambleNames(table, &deleted);
+    const Result<void> result = scrambleNames(table, &deleted);
     EXPECT_EQ(result.error, FileError::WriteProtected);
     EXPECT_EQ(deleted, 0);
     EXPECT_EQ(readAll(path), before);

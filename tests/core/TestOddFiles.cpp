@@ -134,7 +134,7 @@ TEST_F(OddFiles, AHugeRecordsFileIsRefusedByItsLengthBeforeItIsRead)
                 ::setrlimit(RLIMIT_AS, &limit);
             }
             ClientTable table;
-            const FileResult result = table.loadAll(path);
+            const Result<void> result = table.loadAll(path);
             ::_exit(result.error == c.error && result.message.contains(QStringLiteral("left unchanged")) &&
                             table.recordsFilePath().isEmpty()
                         ? 0
@@ -157,7 +157,7 @@ TEST_F(OddFiles, AnOversizedFileIsRefusedByEveryReader)
     const QString path = dir->filePath(QStringLiteral("big"));
     ASSERT_TRUE(writeAll(path, QByteArray(2000, 'x')));
     QByteArray bytes;
-    const FileResult refused = readWholeFile(path, bytes, 1999);
+    const Result<void> refused = readWholeFile(path, bytes, 1999);
     EXPECT_EQ(refused.error, FileError::Damaged);
     EXPECT_TRUE(refused.message.contains(QStringLiteral("too large"))) << refused.message.toStdString();
     EXPECT_TRUE(bytes.isEmpty());
@@ -222,7 +222,7 @@ TEST_F(OddFiles, ADanglingLinkIsAnErrorNotAnEmptyFolder)
     for (LinkHandling links : {LinkHandling::Follow, LinkHandling::Replace}) {
         WriteOptions options;
         options.links = links;
-        const FileResult written = writeFileAtomically(link, QByteArray("x"), options);
+        const Result<void> written = writeFileAtomically(link, QByteArray("x"), options);
         EXPECT_FALSE(written.ok());
         EXPECT_TRUE(written.message.contains(QStringLiteral("does not exist")))
             << written.message.toStdString();

@@ -64,7 +64,7 @@ TEST(WriteFilesTogether, ReplacesEveryFile)
     const QString a = dir.filePath(QStringLiteral("VUVEV.html"));
     const QString b = dir.filePath(QStringLiteral("REPORT.PRN"));
     ASSERT_TRUE(writeAll(a, "old page"));
-    const FileResult result = writeFilesTogether({{a, "new page"}, {b, "new text"}});
+    const Result<void> result = writeFilesTogether({{a, "new page"}, {b, "new text"}});
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(readAll(a), QByteArray("new page"));
     EXPECT_EQ(readAll(b), QByteArray("new text"));
@@ -91,7 +91,7 @@ TEST(WriteFilesTogether, AFullDiskReplacesNeither)
         const QString b = dir.filePath(QStringLiteral("REPORT.PRN"));
         ASSERT_TRUE(writeAll(a, "old page"));
         ASSERT_TRUE(writeAll(b, "old text"));
-        FileResult result;
+        Result<void> result;
         {
             FileSizeLimit limit(kLimit);
             ASSERT_TRUE(limit.ok());
@@ -112,7 +112,7 @@ TEST(WriteFilesTogether, AMissingFolderChangesNothing)
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("VUVEV.html"));
     ASSERT_TRUE(writeAll(a, "old page"));
-    const FileResult result =
+    const Result<void> result =
         writeFilesTogether({{a, "new page"}, {dir.filePath(QStringLiteral("gone/REPORT.PRN")), "new text"}});
     EXPECT_EQ(result.error, FileError::NotFound);
     EXPECT_TRUE(result.message.contains(QStringLiteral("REPORT.PRN"))) << result.message.toStdString();
@@ -125,7 +125,7 @@ TEST(WriteFileAtomically, AFullDiskKeepsTheOldFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TAVB.TXT"));
     ASSERT_TRUE(writeAll(path, "old key"));
-    FileResult result;
+    Result<void> result;
     {
         FileSizeLimit limit(kLimit);
         ASSERT_TRUE(limit.ok());
@@ -143,7 +143,7 @@ TEST(ReplaceFileAtomically, ReplacesALinkNotTheFileItPointsTo)
     const QString link = dir.filePath(QStringLiteral("report.pdf"));
     ASSERT_TRUE(writeAll(linked, "precious"));
     ASSERT_TRUE(QFile::link(linked, link));
-    const FileResult result = replaceFileAtomically(link, "%PDF-new", 0600);
+    const Result<void> result = replaceFileAtomically(link, "%PDF-new", 0600);
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(readAll(linked), QByteArray("precious"));
     EXPECT_FALSE(QFileInfo(link).isSymLink());

@@ -112,7 +112,7 @@ TEST(Settings, AnUnwritableFileIsReportedAndUnchanged)
     const QString ini = dir->path() + QStringLiteral("/tavtest.ini");
     ASSERT_TRUE(writeAll(ini, "[Settings]\nNumLock=True\n"));
     QFile::setPermissions(ini, QFile::ReadOwner);
-    const FileResult result = Settings(dir->path()).setNumLock(false);
+    const Result<void> result = Settings(dir->path()).setNumLock(false);
     EXPECT_EQ(result.error, FileError::WriteProtected);
     EXPECT_TRUE(result.message.contains(QStringLiteral("tavtest.ini")));
     EXPECT_EQ(readAll(ini), QByteArray("[Settings]\nNumLock=True\n"));

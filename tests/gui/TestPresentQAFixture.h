@@ -198,7 +198,7 @@ struct OnScreenFixture
         state.setSoundFolder(program->path());
         state.settings().setValue(QString::fromLatin1(kSecretCodeSection),
                                   QString::fromLatin1(kSecretCodeKey), hashSecretCode(kFixtureSecretCode));
-        const FileResult loaded = state.clients().loadAll(state.recordsFilePath(), false);
+        const Result<void> loaded = state.clients().loadAll(state.recordsFilePath(), false);
         if (!loaded.ok())
             qFatal("fixture data folder: %s", qPrintable(loaded.message));
         fileBefore = readAll(state.recordsFilePath());

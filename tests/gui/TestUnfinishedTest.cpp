@@ -146,7 +146,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(journalPath()));
             answerUpTo(test, 86, [&](int item) {
                 JournalEntry entry;
-                const FileResult read = AnswerJournal::read(appState().dataFolder(), entry);
+                const Result<void> read = AnswerJournal::read(appState().dataFolder(), entry);
                 QVERIFY2(read.ok(), qPrintable(read.message));
                 QCOMPARE(entry.slot, 3);
                 QCOMPARE(entry.language, QStringLiteral("Spanish"));

@@ -26,14 +26,14 @@ int main(int argc, char** argv)
     QList<ManifestEntry> entries;
     for (const QString& name : manifestedFileNames()) {
         QByteArray bytes;
-        const FileResult read = readWholeFile(folder.filePath(name), bytes);
+        const Result<void> read = readWholeFile(folder.filePath(name), bytes);
         if (!read.ok()) {
             err << "veltrana-manifest: " << read.message << "\n";
             return 1;
         }
         entries.append({sha256Hex(bytes), name});
     }
-    const FileResult written =
+    const Result<void> written =
         writeFileAtomically(folder.filePath(QString::fromLatin1(kManifestFileName)), formatManifest(entries));
     if (!written.ok()) {
         err << "veltrana-manifest: " << written.message << "\n";
