@@ -148,8 +148,8 @@ const ChangeCase kChanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetSecretCodeChange, testing::ValuesIn(kChanges),
-                         [](const testing::TestParamInfo<ChangeCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ChangeCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 struct RefusedCase
@@ -183,8 +183,8 @@ const RefusedCase kRefused[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, SetSecretCodeRefused, testing::ValuesIn(kRefused),
-                         [](const testing::TestParamInfo<RefusedCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RefusedCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 TEST(SetSecretCode, MissingProgramFolderFails)

@@ -45,8 +45,8 @@ TEST_P(Pbkdf2Test, MatchesThePublishedVector)
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, Pbkdf2Test, testing::ValuesIn(kPbkdf2Cases),
-                         [](const testing::TestParamInfo<Pbkdf2Case>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Pbkdf2Case>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 struct MatchCase
@@ -76,8 +76,8 @@ TEST_P(SecretCodeMatchTest, ComparesWithoutRegardToCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SecretCodeMatchTest, testing::ValuesIn(kMatchCases),
-                         [](const testing::TestParamInfo<MatchCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<MatchCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 TEST(SecretCode, StoredFormHoldsSaltAndHashButNotTheCode)
