@@ -29,8 +29,8 @@ QStringList reportViewerSearchPath()
     return {dir, QDir::cleanPath(dir + QStringLiteral("/../lib/veltrana"))};
 }
 
-// Loads the plug-in; nullptr with `error` set when it cannot be loaded.
-ReportViewPlugin* loadReportViewer(QString* error)
+// Loads the plug-in, or says why it cannot be loaded.
+Result<ReportViewPlugin*> loadReportViewer()
 {
     QString path;
     for (const QString& dir : reportViewerSearchPath()) {
@@ -40,40 +40,42 @@ ReportViewPlugin* loadReportViewer(QString* error)
             break;
         }
     }
-    if (path.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The report viewer %1 is missing from %2.")
-                         .arg(reportViewerFileName(),
-                              QDir::toNativeSeparators(reportViewerSearchPath().join(QStringLiteral(", "))));
-        return nullptr;
-    }
+    if (path.isEmpty())
+        return Failure{
+            FileError::NotFound,
+            QStringLiteral("The report viewer %1 is missing from %2.")
+                .arg(reportViewerFileName(),
+                     QDir::toNativeSeparators(reportViewerSearchPath().join(QStringLiteral(", "))))};
     // The loader is not kept: the plug-in stays loaded for the rest of the
     // run (QPluginLoader unloads only when asked to), which the web engine
     // needs, as it cannot be unloaded and started again in one process.
     QPluginLoader loader(path);
     QObject* instance = loader.instance();
     auto* plugin = qobject_cast<ReportViewPlugin*>(instance);
-    if (!plugin && error)
-        *error =
+    if (!plugin)
+        return Failure{
+            FileError::Other,
             QStringLiteral("The report viewer could not be loaded:\n%1")
                 .arg(instance ? QStringLiteral("%1 is not a report viewer of this version of the program.")
                                     .arg(QDir::toNativeSeparators(path))
-                              : loader.errorString());
+                              : loader.errorString())};
     return plugin;
 }
 
 } // namespace
 
-bool showReportWindow(const QString& programFolder, const QString& clientName, QWidget* parent,
-                      QString* error, const QString& dataFolder, int client)
+Result<void> showReportWindow(const QString& programFolder, const QString& clientName, QWidget* parent,
+                              const QString& dataFolder, int client)
 {
     static ReportViewPlugin* plugin = nullptr;
-    if (!plugin)
-        plugin = loadReportViewer(error);
-    if (!plugin)
-        return false;
+    if (!plugin) {
+        const Result<ReportViewPlugin*> loaded = loadReportViewer();
+        if (!loaded)
+            return loaded.why();
+        plugin = *loaded;
+    }
     plugin->showReportWindow({programFolder, clientName, dataFolder, client}, parent, messages());
-    return true;
+    return Result<void>::success();
 }
 
 } // namespace veltrana

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/Result.h"
+
 #include <QString>
 
 class QWidget;
@@ -14,11 +16,10 @@ namespace veltrana {
 // own (veltrana-reportview, reportview/ReportViewPlugin.h) that is loaded
 // here, the first time a report is shown, so that starting the program never
 // maps the web engine. The window's message boxes, file choosers and modal
-// loops go through messages(). Returns false with `error` set when the
-// plug-in cannot be loaded.
+// loops go through messages(). Says why when the plug-in cannot be loaded.
 // A print or a PDF saved from the window is recorded in the audit trail of
 // `dataFolder` for client number `client`.
-bool showReportWindow(const QString& programFolder, const QString& clientName, QWidget* parent,
-                      QString* error, const QString& dataFolder = {}, int client = 0);
+Result<void> showReportWindow(const QString& programFolder, const QString& clientName, QWidget* parent,
+                              const QString& dataFolder = {}, int client = 0);
 
 } // namespace veltrana

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "supervisor/SupervisorOptionsWindow.h"
 
+#include "administer/VerifyWindow.h"
 #include "records/DataFolderBackup.h"
-#include "storage/SafeFile.h"
 #include "report/ScoreAndReport.h"
 #include "report/ScoreExport.h"
+#include "storage/SafeFile.h"
 #include "supervisor/AuditTrailWindow.h"
 #include "supervisor/DeleteNames.h"
 #include "supervisor/MultiClientPrint.h"
 #include "supervisor/PrintSelectedWindow.h"
 #include "supervisor/ReportViewer.h"
-#include "administer/VerifyWindow.h"
 #include "ui/AppState.h"
 #include "ui/AuditNotice.h"
 #include "ui/FieldHelpers.h"
@@ -239,9 +239,10 @@ bool SupervisorOptionsWindow::eventFilter(QObject* watched, QEvent* event)
     if (option && (m_options.contains(option) || m_recordsOptions.contains(option))) {
         if (event->type() == QEvent::FocusIn) {
             setBold(option, true);
-            m_helpLine->setText(m_options.contains(option)
-                                    ? QStringLiteral("Use the arrow keys or mouse to choose print option.")
-                                    : QStringLiteral("Use the arrow keys or mouse to choose records option."));
+            m_helpLine->setText(
+                m_options.contains(option)
+                    ? QStringLiteral("Use the arrow keys or mouse to choose print option.")
+                    : QStringLiteral("Use the arrow keys or mouse to choose records option."));
         } else if (event->type() == QEvent::FocusOut) {
             setBold(option, false);
         }
@@ -317,12 +318,12 @@ void SupervisorOptionsWindow::runReportOption()
         }
         const ClientRecord& record = table.slot(current);
         auditReadEvent(this, m_state.dataFolder(), AuditEvent::ReportShown, {current});
-        QString error;
-        if (!showReportWindow(m_state.programFolder(),
-                              record.trimmed(Field::FirstName) + QLatin1Char(' ') +
-                                  record.trimmed(Field::LastName),
-                              this, &error, m_state.dataFolder(), current))
-            messages().stop(this, QStringLiteral("Print Report"), error);
+        const Result<void> shown = showReportWindow(m_state.programFolder(),
+                                                    record.trimmed(Field::FirstName) + QLatin1Char(' ') +
+                                                        record.trimmed(Field::LastName),
+                                                    this, m_state.dataFolder(), current);
+        if (!shown)
+            messages().stop(this, QStringLiteral("Print Report"), shown.message);
         break;
     }
     case 1: {
@@ -383,11 +384,12 @@ void SupervisorOptionsWindow::backUpDataDisk()
     progress.setValue(0);
     showHourglass();
     BackupSummary summary;
-    Result<void> result = createBackup(m_state.dataFolder(), archive, &summary, [&progress](qint64 done, qint64 total) {
-        progress.setValue(total > 0 ? int(done * 90 / total) : 90);
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    });
+    Result<void> result =
+        createBackup(m_state.dataFolder(), archive, &summary, [&progress](qint64 done, qint64 total) {
+            progress.setValue(total > 0 ? int(done * 90 / total) : 90);
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
     if (result.ok()) {
         progress.setLabelText(QStringLiteral("Reading the backup back to check it..."));
         progress.setValue(95);
@@ -404,13 +406,15 @@ void SupervisorOptionsWindow::backUpDataDisk()
         messages().stop(this, title, result.message);
         return;
     }
-    auditReadEvent(this, m_state.dataFolder(), AuditEvent::BackupMade, {},
-                   QStringLiteral("%1 files to %2").arg(summary.files.size()).arg(QFileInfo(archive).fileName()));
-    messages().information(this, title,
-                           QStringLiteral("The data disk was backed up to\n%1\n\nThe backup was read back and "
-                                          "checked: %2 files, every sum matches.")
-                               .arg(QDir::toNativeSeparators(archive))
-                               .arg(summary.files.size()));
+    auditReadEvent(
+        this, m_state.dataFolder(), AuditEvent::BackupMade, {},
+        QStringLiteral("%1 files to %2").arg(summary.files.size()).arg(QFileInfo(archive).fileName()));
+    messages().information(
+        this, title,
+        QStringLiteral("The data disk was backed up to\n%1\n\nThe backup was read back and "
+                       "checked: %2 files, every sum matches.")
+            .arg(QDir::toNativeSeparators(archive))
+            .arg(summary.files.size()));
 }
 
 void SupervisorOptionsWindow::exportScoresToFile()
@@ -419,7 +423,8 @@ void SupervisorOptionsWindow::exportScoresToFile()
     QString path = messages().getSaveFileName(
         this, title,
         QDir(QDir::homePath())
-            .filePath(QStringLiteral("veltrana-scores-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate))),
+            .filePath(
+                QStringLiteral("veltrana-scores-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate))),
         QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
