@@ -9,15 +9,15 @@
 //   bench_BenchAnswerLatency [ROUNDS]
 //
 // Prints the median, 99th percentile and worst of both, over all rounds.
+#include "ScriptedMessageService.h"
 #include "SoundBenchSupport.h"
 #include "TestSupport.h"
-#include "records/ClientTable.h"
-#include "inventory/ItemBank.h"
 #include "administer/PresentQAWindow.h"
 #include "administer/SinkSoundPlayer.h"
+#include "inventory/ItemBank.h"
+#include "records/ClientTable.h"
 #include "ui/AppState.h"
 #include "ui/MessageService.h"
-#include "ScriptedMessageService.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -2,9 +2,9 @@
 #include "administer/AnswerSheetWindow.h"
 
 #include "intake/StoreRecord.h"
+#include "inventory/ItemBank.h"
 #include "records/ClientRecord.h"
 #include "records/ClientTable.h"
-#include "inventory/ItemBank.h"
 #include "ui/AppState.h"
 #include "ui/DiscardPrompt.h"
 #include "ui/FieldHelpers.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "administer/OnScreenTestRoad.h"
 
-#include "storage/SecretCodeStore.h"
 #include "administer/EntryMethodWindow.h"
 #include "administer/PresentQAWindow.h"
 #include "administer/SelectLanguageWindow.h"
+#include "storage/SecretCodeStore.h"
 #include "ui/AppState.h"
 #include "ui/MessageService.h"
 #include "ui/SecretCodeCheck.h"

@@ -2,9 +2,9 @@
 #include "administer/SoundWorker.h"
 
 #include <QAudioSink>
-#include <QIODevice>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "administer/UnfinishedTest.h"
 
-#include "records/AnswerJournal.h"
 #include "administer/OnScreenTestRoad.h"
 #include "administer/PresentQAWindow.h"
+#include "records/AnswerJournal.h"
 #include "ui/AppState.h"
 #include "ui/AuditNotice.h"
 #include "ui/MessageService.h"

@@ -250,7 +250,8 @@ void VerifyWindow::finishCorrectionPass()
 
 bool VerifyWindow::store()
 {
-    if (storeClientWithRetry(this, m_table, m_slot, {{AuditEvent::AnswersStored, QStringLiteral("verified")}}))
+    if (storeClientWithRetry(this, m_table, m_slot,
+                             {{AuditEvent::AnswersStored, QStringLiteral("verified")}}))
         return true;
     // The user gave up on the disk: the table keeps what the file holds.
     m_table.slot(m_slot) = m_original;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ScreenRouter.h"
 
-#include "intake/ClientInfoWindow.h"
-#include "intake/CourtHistoryWindow.h"
-#include "supervisor/SupervisorOptionsWindow.h"
-#include "supervisor/UpdateDataWindow.h"
 #include "administer/AnswerSheetWindow.h"
 #include "administer/EntryMethodWindow.h"
 #include "administer/OnScreenTestRoad.h"
 #include "administer/UnfinishedTest.h"
+#include "intake/ClientInfoWindow.h"
+#include "intake/CourtHistoryWindow.h"
+#include "supervisor/SupervisorOptionsWindow.h"
+#include "supervisor/UpdateDataWindow.h"
 #include "ui/AppState.h"
 #include "ui/MessageService.h"
 

@@ -4,8 +4,8 @@
 #include "cli/CliDataFolder.h"
 #include "cli/Options.h"
 
-#include "storage/SafeFile.h"
 #include "report/ScoreExport.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,10 +4,10 @@
 #include "cli/Command.h"
 #include "cli/Options.h"
 
+#include "scoring/NormBuilder.h"
 #include "storage/Manifest.h"
 #include "storage/SafeFile.h"
 #include "storage/Win1252.h"
-#include "scoring/NormBuilder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "cli/Options.h"
 #include "cli/PdfExport.h"
 
-#include "storage/ExportTarget.h"
 #include "report/ScoreAndReport.h"
+#include "storage/ExportTarget.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,7 +134,7 @@ int runReport(const QStringList& args, Io& io)
     for (int n = 1; n <= folder.table.recordCount(); ++n) {
         const QString base = QStringLiteral("client-%1").arg(n, 2, 10, QLatin1Char('0'));
         report::ReportTargets targets{reports.filePath(base + QStringLiteral(".html")),
-                              reports.filePath(base + QStringLiteral(".prn"))};
+                                      reports.filePath(base + QStringLiteral(".prn"))};
         const Result<report::WrittenReport> outcome =
             report::scoreAndReport(programFolder, folder.table, n, folder.agencies, targets);
         if (!outcome) {

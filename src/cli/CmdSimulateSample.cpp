@@ -6,10 +6,10 @@
 #include "cli/Options.h"
 
 #include "records/ClientRecord.h"
-#include "storage/SafeFile.h"
-#include "storage/Win1252.h"
 #include "scoring/NormBuilder.h"
 #include "scoring/Scorer.h"
+#include "storage/SafeFile.h"
+#include "storage/Win1252.h"
 
 #include <QFile>
 

@@ -35,7 +35,8 @@ public:
 };
 
 // Exit codes shared by all commands.
-enum ExitCode : int {
+enum ExitCode : int
+{
     kExitOk = 0,
     kExitFailure = 1, // the operation failed (bad data folder, damaged file, ...)
     kExitUsage = 2,   // bad command line
@@ -44,8 +45,8 @@ enum ExitCode : int {
 } // namespace veltrana::cli
 
 // Registers a command at static-initialisation time. Use once per Cmd*.cpp.
-#define VELTRANA_CLI_COMMAND(id, name, summary, fn)                                                         \
-    namespace {                                                                                             \
-    [[maybe_unused]] const bool kRegistered_##id =                                                          \
-        ::veltrana::cli::CommandRegistry::add({QStringLiteral(name), QStringLiteral(summary), fn});         \
+#define VELTRANA_CLI_COMMAND(id, name, summary, fn)                                                          \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool kRegistered_##id =                                                           \
+        ::veltrana::cli::CommandRegistry::add({QStringLiteral(name), QStringLiteral(summary), fn});          \
     }

@@ -3,8 +3,9 @@
 
 namespace veltrana::cli {
 
-std::optional<int> parseOptions(QCommandLineParser& parser, const QString& command, const QString& description,
-                                const QStringList& args, Io& io, std::initializer_list<const char*> required)
+std::optional<int> parseOptions(QCommandLineParser& parser, const QString& command,
+                                const QString& description, const QStringList& args, Io& io,
+                                std::initializer_list<const char*> required)
 {
     parser.setApplicationDescription(description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -32,8 +33,8 @@ std::optional<int> parseOptions(QCommandLineParser& parser, const QString& comma
         return kExitOk;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        io.err << "veltrana-cli " << command << ": unexpected argument '" << parser.positionalArguments().first()
-               << "'\n";
+        io.err << "veltrana-cli " << command << ": unexpected argument '"
+               << parser.positionalArguments().first() << "'\n";
         return kExitUsage;
     }
     for (const char* name : required) {

@@ -14,8 +14,8 @@ namespace veltrana::cli {
 // (exit 0) and a clear message for unknown options, missing values, stray
 // arguments or missing required options (exit kExitUsage). Returns the exit
 // code to leave with, or nothing when the command should go on.
-std::optional<int> parseOptions(QCommandLineParser& parser, const QString& command, const QString& description,
-                                const QStringList& args, Io& io,
+std::optional<int> parseOptions(QCommandLineParser& parser, const QString& command,
+                                const QString& description, const QStringList& args, Io& io,
                                 std::initializer_list<const char*> required = {});
 
 // Reads a whole-number option; reports a clear error when it is not one.

@@ -68,7 +68,8 @@ QString changedFieldsDetail(const ClientRecord& before, const ClientRecord& afte
         if (field != Field::EditCount && before.value(field) != after.value(field))
             names << QString::fromLatin1(fieldLayout(field).name);
     }
-    return QStringLiteral("fields: ") + (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
+    return QStringLiteral("fields: ") +
+           (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
 }
 
 } // namespace veltrana

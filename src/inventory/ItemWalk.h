@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "records/ClientRecord.h"
 #include "inventory/ItemBank.h"
+#include "records/ClientRecord.h"
 
 #include <QString>
 

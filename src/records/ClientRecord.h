@@ -20,7 +20,8 @@ constexpr int kSectionTwoLast = 106;
 constexpr std::array<int, 4> kSectionBoundaries = {0, kSectionOneLast, kSectionTwoLast, kItemCount};
 
 // Fields of one client record, in file order.
-enum class Field {
+enum class Field
+{
     FirstName,
     LastName,
     MiddleInitial,

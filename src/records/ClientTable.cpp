@@ -83,11 +83,11 @@ Result<void> ClientTable::loadFromBytes(const QByteArray& bytes, const QString& 
     const qsizetype count = length / kRecordLength;
     if (count > kMaxClients) {
         return Result<void>::failure(FileError::TooManyRecords,
-                                   QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
-                                                  "can be loaded. It was left unchanged.")
-                                       .arg(shown(recordsFilePath))
-                                       .arg(count)
-                                       .arg(kMaxClients));
+                                     QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
+                                                    "can be loaded. It was left unchanged.")
+                                         .arg(shown(recordsFilePath))
+                                         .arg(count)
+                                         .arg(kMaxClients));
     }
     for (int n = 1; n <= count; ++n)
         m_slots[static_cast<size_t>(n)] =
@@ -109,19 +109,19 @@ Result<void> ClientTable::loadAll(const QString& recordsFilePath, bool createIfM
     if (stamp.exists && stamp.size > static_cast<qint64>(kMaxClients) * kRecordLength) {
         // Refused by its length alone: a huge file is never read into memory.
         if (stamp.size % kRecordLength != 0)
-            return Result<void>::failure(FileError::Damaged,
-                                       QStringLiteral("The client records file %1 is damaged: its length (%2 "
-                                                      "bytes) is not a whole number of %3-byte records. It "
-                                                      "was left unchanged.")
-                                           .arg(shown(path))
-                                           .arg(stamp.size)
-                                           .arg(kRecordLength));
+            return Result<void>::failure(
+                FileError::Damaged, QStringLiteral("The client records file %1 is damaged: its length (%2 "
+                                                   "bytes) is not a whole number of %3-byte records. It "
+                                                   "was left unchanged.")
+                                        .arg(shown(path))
+                                        .arg(stamp.size)
+                                        .arg(kRecordLength));
         return Result<void>::failure(FileError::TooManyRecords,
-                                   QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
-                                                  "can be loaded. It was left unchanged.")
-                                       .arg(shown(path))
-                                       .arg(stamp.size / kRecordLength)
-                                       .arg(kMaxClients));
+                                     QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
+                                                    "can be loaded. It was left unchanged.")
+                                         .arg(shown(path))
+                                         .arg(stamp.size / kRecordLength)
+                                         .arg(kMaxClients));
     }
     QByteArray bytes;
     Result<void> read = readWholeFile(path, bytes, static_cast<qint64>(kMaxClients) * kRecordLength);
@@ -141,9 +141,9 @@ Result<void> ClientTable::loadAll(const QString& recordsFilePath, bool createIfM
     }
     if (read.error == FileError::NotFound) {
         return Result<void>::failure(FileError::NotFound,
-                                   QStringLiteral("The data folder %1 was not found: the disk may not be "
-                                                  "inserted, or the folder was removed.")
-                                       .arg(shown(QFileInfo(path).absolutePath())));
+                                     QStringLiteral("The data folder %1 was not found: the disk may not be "
+                                                    "inserted, or the folder was removed.")
+                                         .arg(shown(QFileInfo(path).absolutePath())));
     }
     if (!read.ok())
         return read;
@@ -154,26 +154,26 @@ Result<void> ClientTable::loadAll(const QString& recordsFilePath, bool createIfM
 }
 
 Result<void> ClientTable::spliceRecord(const QByteArray& fileBytes, int n, const ClientRecord& record,
-                                     QByteArray& result, const QString& recordsFilePath)
+                                       QByteArray& result, const QString& recordsFilePath)
 {
     result.clear();
     if (n < 1 || n > kMaxClients) {
         return Result<void>::failure(FileError::Other,
-                                   QStringLiteral("Client number %1 cannot be stored in %2: client numbers "
-                                                  "run from 1 to %3.")
-                                       .arg(n)
-                                       .arg(shown(recordsFilePath))
-                                       .arg(kMaxClients));
+                                     QStringLiteral("Client number %1 cannot be stored in %2: client numbers "
+                                                    "run from 1 to %3.")
+                                         .arg(n)
+                                         .arg(shown(recordsFilePath))
+                                         .arg(kMaxClients));
     }
     const qsizetype offset = static_cast<qsizetype>(n - 1) * kRecordLength;
     if (offset > fileBytes.size()) {
         return Result<void>::failure(FileError::Other,
-                                   QStringLiteral("Client number %1 cannot be stored in %2: the file holds "
-                                                  "only %3 clients, and a client can only be added "
-                                                  "directly after the last one.")
-                                       .arg(n)
-                                       .arg(shown(recordsFilePath))
-                                       .arg(fileBytes.size() / kRecordLength));
+                                     QStringLiteral("Client number %1 cannot be stored in %2: the file holds "
+                                                    "only %3 clients, and a client can only be added "
+                                                    "directly after the last one.")
+                                         .arg(n)
+                                         .arg(shown(recordsFilePath))
+                                         .arg(fileBytes.size() / kRecordLength));
     }
     result = fileBytes;
     const qsizetype end = offset + kRecordLength;
@@ -204,10 +204,10 @@ void ClientTable::endWrites()
 Result<void> ClientTable::storeOne(int n)
 {
     if (m_path.isEmpty()) {
-        return Result<void>::failure(FileError::Other,
-                                   QStringLiteral("No client records file is loaded, so client %1 cannot be "
-                                                  "stored.")
-                                       .arg(n));
+        return Result<void>::failure(
+            FileError::Other, QStringLiteral("No client records file is loaded, so client %1 cannot be "
+                                             "stored.")
+                                  .arg(n));
     }
     if (n < 1 || n > kMaxClients) {
         QByteArray unused;

@@ -77,7 +77,7 @@ public:
     // bytes; exposed for the fuzz tests. Empty result and an error when the
     // slot is out of range or would leave a gap.
     static Result<void> spliceRecord(const QByteArray& fileBytes, int n, const ClientRecord& record,
-                                   QByteArray& result, const QString& recordsFilePath);
+                                     QByteArray& result, const QString& recordsFilePath);
 
     // What the records file was like when it was last loaded or stored.
     struct FileStamp

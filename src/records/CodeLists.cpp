@@ -28,7 +28,7 @@ Result<void> readList(const QString& what, const QString& path, QByteArray& byte
     Result<void> read = readWholeFile(path, bytes);
     if (read.error == FileError::NotFound)
         return Result<void>::failure(FileError::NotFound,
-                                   QStringLiteral("The %1 %2 was not found.").arg(what, shown(path)));
+                                     QStringLiteral("The %1 %2 was not found.").arg(what, shown(path)));
     return read;
 }
 
@@ -70,7 +70,7 @@ const ListFormat<CountyEntry> kCountyFormat{QStringLiteral("county list"), QStri
 // Reads `count` number/name pairs with numbers from 0 to the format's highest.
 template <typename Entry>
 Result<void> readPairs(FreeFormatReader& reader, const ListFormat<Entry>& format, const QString& fileName,
-                     int count, QList<Entry>& entries)
+                       int count, QList<Entry>& entries)
 {
     const QString& what = format.what;
     // A number or name that is not there: the reader's own error, else the
@@ -109,7 +109,7 @@ Result<void> readPairs(FreeFormatReader& reader, const ListFormat<Entry>& format
 // refused.
 template <typename Entry>
 Result<void> parseList(const ListFormat<Entry>& format, const QByteArray& bytes, const QString& fileName,
-                     QList<Entry>& result)
+                       QList<Entry>& result)
 {
     result.clear();
     FreeFormatReader reader(win1252::decodeDataFile(bytes));

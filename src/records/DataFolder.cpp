@@ -3,8 +3,8 @@
 
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
-#include "storage/DataFolderLock.h"
 #include "records/EarlierLayout.h"
+#include "storage/DataFolderLock.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeFile.h"
 #include "storage/Win1252.h"

@@ -71,17 +71,17 @@ bool isSafeRelativePath(const QString& path)
 Result<void> damaged(const QString& archivePath, const QString& why)
 {
     return Result<void>::failure(FileError::Damaged,
-                               QStringLiteral("The backup %1 is damaged or incomplete (%2). "
-                                              "Nothing was restored from it.")
-                                   .arg(native(archivePath), why));
+                                 QStringLiteral("The backup %1 is damaged or incomplete (%2). "
+                                                "Nothing was restored from it.")
+                                     .arg(native(archivePath), why));
 }
 
 Result<void> foreign(const QString& archivePath, const QString& why)
 {
     return Result<void>::failure(FileError::Damaged,
-                               QStringLiteral("%1 is not a Veltrana data folder backup (%2). Nothing was "
-                                              "restored from it.")
-                                   .arg(native(archivePath), why));
+                                 QStringLiteral("%1 is not a Veltrana data folder backup (%2). Nothing was "
+                                                "restored from it.")
+                                     .arg(native(archivePath), why));
 }
 
 // The gzip header a backup of ours starts with: no flags, no time stamp,
@@ -161,7 +161,7 @@ Result<void> readBackup(const QString& archivePath, ArchiveContent& content)
     content.files.clear();
     if (!QFileInfo(archivePath).isFile())
         return Result<void>::failure(FileError::NotFound,
-                                   QStringLiteral("The backup %1 was not found.").arg(native(archivePath)));
+                                     QStringLiteral("The backup %1 was not found.").arg(native(archivePath)));
     // A gzip stream that fails to unpack is a damaged backup; anything else
     // is not one of ours at all.
     if (QFileInfo(archivePath).size() > kMaxArchiveContent)
@@ -286,7 +286,7 @@ QString defaultBackupFileName(const QDate& date)
 }
 
 Result<void> createBackup(const QString& dataFolder, const QString& archivePath, BackupSummary* summary,
-                        const BackupProgress& progress)
+                          const BackupProgress& progress)
 {
     const QDir folder(QFileInfo(dataFolder).absoluteFilePath());
     if (!folder.exists())
@@ -407,14 +407,14 @@ Result<void> verifyBackup(const QString& archivePath, BackupSummary* summary)
 }
 
 Result<void> restoreBackup(const QString& archivePath, const QString& dataFolder, BackupSummary* summary,
-                         const BackupProgress& progress)
+                           const BackupProgress& progress)
 {
     const QFileInfo info(dataFolder);
     if (info.exists() && !info.isDir())
-        return Result<void>::failure(FileError::Other,
-                                   QStringLiteral("%1 is a file, not a folder. Restore into an empty or new "
-                                                  "folder.")
-                                       .arg(native(dataFolder)));
+        return Result<void>::failure(
+            FileError::Other, QStringLiteral("%1 is a file, not a folder. Restore into an empty or new "
+                                             "folder.")
+                                  .arg(native(dataFolder)));
     if (info.exists() &&
         !QDir(dataFolder)
              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
@@ -460,9 +460,9 @@ Result<void> restoreBackup(const QString& archivePath, const QString& dataFolder
         if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
             undo();
             return Result<void>::failure(FileError::WriteProtected,
-                                       QStringLiteral("The folder for %1 cannot be created; nothing was "
-                                                      "restored.")
-                                           .arg(native(path)));
+                                         QStringLiteral("The folder for %1 cannot be created; nothing was "
+                                                        "restored.")
+                                             .arg(native(path)));
         }
         Result<void> result = writeFileAtomically(path, bytes);
         if (!result.ok()) {
@@ -474,8 +474,9 @@ Result<void> restoreBackup(const QString& archivePath, const QString& dataFolder
         done += bytes.size();
         if (progress && !progress(done, total)) {
             undo();
-            return Result<void>::failure(FileError::Other, QStringLiteral("The restore was cancelled; nothing "
-                                                                        "was restored."));
+            return Result<void>::failure(FileError::Other,
+                                         QStringLiteral("The restore was cancelled; nothing "
+                                                        "was restored."));
         }
     }
     summarise(content, summary);

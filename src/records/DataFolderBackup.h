@@ -33,7 +33,7 @@ struct BackupSummary
 // tar read the file as one ordinary archive). The archive appears under its
 // name only when complete; on failure nothing is left.
 Result<void> createBackup(const QString& dataFolder, const QString& archivePath,
-                        BackupSummary* summary = nullptr, const BackupProgress& progress = {});
+                          BackupSummary* summary = nullptr, const BackupProgress& progress = {});
 
 // Reads the archive back and checks it: a backup of ours, every file listed
 // in the manifest present with its sum, no other file.
@@ -44,6 +44,6 @@ Result<void> verifyBackup(const QString& archivePath, BackupSummary* summary = n
 // refused before anything is written, and a failure while writing removes
 // what was written.
 Result<void> restoreBackup(const QString& archivePath, const QString& dataFolder,
-                         BackupSummary* summary = nullptr, const BackupProgress& progress = {});
+                           BackupSummary* summary = nullptr, const BackupProgress& progress = {});
 
 } // namespace veltrana

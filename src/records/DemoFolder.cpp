@@ -318,7 +318,7 @@ Result<void> createDemoDataFolder(const QString& dataFolder, const QString& prog
     for (const ClientRecord& client : makeDemoClients(count, agencies, counties))
         records += client.bytes();
     Result<void> step = writeFileAtomically(dataFile(dataFolder, datafiles::kMarker),
-                                          QByteArray(datafiles::kMarkerText) + "\r\n");
+                                            QByteArray(datafiles::kMarkerText) + "\r\n");
     if (!step.ok())
         return step;
     step = copyFileAtomically(programFile(programFolder, programfiles::kAgencyList),

@@ -29,6 +29,6 @@ QList<ClientRecord> makeDemoClients(int count, const AgencyList& agencies, const
 // Data501.TAV. A folder that already holds client records is refused and
 // left alone.
 Result<void> createDemoDataFolder(const QString& dataFolder, const QString& programFolder,
-                                int count = kDemoClientCount);
+                                  int count = kDemoClientCount);
 
 } // namespace veltrana

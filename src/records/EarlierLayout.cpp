@@ -55,25 +55,25 @@ ClientRecord convertEarlierRecord(QByteArrayView earlier, int agencyNumber)
 }
 
 Result<void> convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QByteArray& converted,
-                               const QString& recordsFilePath)
+                                 const QString& recordsFilePath)
 {
     converted.clear();
     if (earlier.size() % kEarlierRecordLength != 0) {
-        return Result<void>::failure(FileError::Damaged,
-                                   QStringLiteral("The client records file %1 cannot be updated: its length "
-                                                  "(%2 bytes) is not a whole number of %3-byte records.")
-                                       .arg(shown(recordsFilePath))
-                                       .arg(earlier.size())
-                                       .arg(kEarlierRecordLength));
+        return Result<void>::failure(
+            FileError::Damaged, QStringLiteral("The client records file %1 cannot be updated: its length "
+                                               "(%2 bytes) is not a whole number of %3-byte records.")
+                                    .arg(shown(recordsFilePath))
+                                    .arg(earlier.size())
+                                    .arg(kEarlierRecordLength));
     }
     const qsizetype count = earlier.size() / kEarlierRecordLength;
     if (count > kMaxClients) {
         return Result<void>::failure(FileError::TooManyRecords,
-                                   QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
-                                                  "can be updated.")
-                                       .arg(shown(recordsFilePath))
-                                       .arg(count)
-                                       .arg(kMaxClients));
+                                     QStringLiteral("The client records file %1 holds %2 clients; at most %3 "
+                                                    "can be updated.")
+                                         .arg(shown(recordsFilePath))
+                                         .arg(count)
+                                         .arg(kMaxClients));
     }
     converted.reserve(count * kRecordLength);
     for (qsizetype n = 0; n < count; ++n)
@@ -85,7 +85,7 @@ Result<void> convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QB
 }
 
 Result<void> convertEarlierLayout(const QString& dataFolder, int agencyNumber, const QString& programFolder,
-                                ClientTable* table)
+                                  ClientTable* table)
 {
     const QString recordsPath = dataFile(dataFolder, datafiles::kRecords);
     if (agencyNumber < 0 || agencyNumber > 999) {
@@ -103,10 +103,10 @@ Result<void> convertEarlierLayout(const QString& dataFolder, int agencyNumber, c
         return read;
     if (earlier.isEmpty() || !looksLikeEarlierLayout(earlier.size())) {
         if (earlier.size() % kRecordLength == 0)
-            return Result<void>::failure(FileError::Other,
-                                       QStringLiteral("The client records file %1 is already in the current "
-                                                      "layout; nothing was converted.")
-                                           .arg(shown(recordsPath)));
+            return Result<void>::failure(
+                FileError::Other, QStringLiteral("The client records file %1 is already in the current "
+                                                 "layout; nothing was converted.")
+                                      .arg(shown(recordsPath)));
     }
     QByteArray converted;
     Result<void> conversion = convertEarlierBytes(earlier, agencyNumber, converted, recordsPath);
@@ -126,7 +126,7 @@ Result<void> convertEarlierLayout(const QString& dataFolder, int agencyNumber, c
     // last. Converted records without it are told apart from earlier ones by
     // their length, and the data folder validation then only adds the copy.
     Result<void> marker = copyFileAtomically(programFile(programFolder, programfiles::kAgencyList),
-                                           dataFile(dataFolder, datafiles::kAgencyCopy));
+                                             dataFile(dataFolder, datafiles::kAgencyCopy));
     if (!marker.ok())
         return marker;
     lock.release();

@@ -29,7 +29,7 @@ ClientRecord convertEarlierRecord(QByteArrayView earlier, int agencyNumber);
 // The whole file converted; Damaged when its length is not a whole number of
 // 209-byte records, TooManyRecords above 51 records.
 Result<void> convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QByteArray& converted,
-                               const QString& recordsFilePath);
+                                 const QString& recordsFilePath);
 
 // The agency data update of a data folder whose Data501.TAV is of the earlier
 // layout: the records file is copied to TEMP in the data folder, the complete
@@ -39,6 +39,6 @@ Result<void> convertEarlierBytes(const QByteArray& earlier, int agencyNumber, QB
 // one. When `table` is given it is loaded from the converted file.
 // A file already in the current layout is refused (Other) and left alone.
 Result<void> convertEarlierLayout(const QString& dataFolder, int agencyNumber, const QString& programFolder,
-                                ClientTable* table = nullptr);
+                                  ClientTable* table = nullptr);
 
 } // namespace veltrana

@@ -64,11 +64,12 @@ Result<void> scrambleNames(ClientTable& table, int* deleted, int* leftoversRemov
     if (leftoversRemoved)
         *leftoversRemoved = removed;
     if (failed > 0)
-        return Result<void>::failure(FileError::WriteProtected,
-                                   QStringLiteral("%1 leftover temporary copies of the client records in %2 "
-                                                  "could not be removed; they may still hold client names.")
-                                       .arg(failed)
-                                       .arg(QFileInfo(table.recordsFilePath()).absolutePath()));
+        return Result<void>::failure(
+            FileError::WriteProtected,
+            QStringLiteral("%1 leftover temporary copies of the client records in %2 "
+                           "could not be removed; they may still hold client names.")
+                .arg(failed)
+                .arg(QFileInfo(table.recordsFilePath()).absolutePath()));
     return Result<void>::success();
 }
 

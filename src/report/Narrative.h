@@ -2,9 +2,9 @@
 #pragma once
 
 #include "report/Placeholders.h"
-#include "storage/Result.h"
 #include "scoring/ScoreResult.h"
 #include "scoring/Scorer.h"
+#include "storage/Result.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/ClientRecord.h"
 #include "report/Narrative.h"
 #include "report/SignificantItems.h"
-#include "records/ClientRecord.h"
 #include "scoring/ScoreResult.h"
 
 #include <QString>

@@ -6,9 +6,9 @@
 
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
-#include "storage/SafeFile.h"
 #include "scoring/Scorer.h"
 #include "scoring/ScoringData.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "records/ClientRecord.h"
-#include "storage/Result.h"
 #include "scoring/ScoreResult.h"
+#include "storage/Result.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ScoreExport.h"
 
-#include "report/ReportContent.h"
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
+#include "report/ReportContent.h"
 #include "scoring/Scorer.h"
 #include "scoring/ScoringData.h"
 

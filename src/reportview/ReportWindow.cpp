@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reportview/ReportWindow.h"
 
+#include "reportview/ReportPdf.h"
 #include "storage/ExportTarget.h"
 #include "storage/ProgramFolder.h"
-#include "reportview/ReportPdf.h"
 #include "ui/FieldHelpers.h"
 #include "ui/MessageService.h"
 

@@ -235,7 +235,7 @@ Result<void> AuditLog::append(const QString& dataFolder, AuditEvent event, int c
 }
 
 Result<void> AuditLog::append(const QString& dataFolder, AuditEvent event, const QList<int>& clients,
-                            const QString& detail)
+                              const QString& detail)
 {
     if (dataFolder.isEmpty())
         return Result<void>::failure(

@@ -59,9 +59,9 @@ struct AuditEntry
 struct AuditVerification
 {
     bool intact = true;
-    int lineCount = 0;    // complete lines read
-    int brokenLine = 0;   // first line that does not fit the chain (from 1)
-    QString reason;       // why that line is broken
+    int lineCount = 0;      // complete lines read
+    int brokenLine = 0;     // first line that does not fit the chain (from 1)
+    QString reason;         // why that line is broken
     Result<void> readError; // the file could not be read
 };
 
@@ -80,9 +80,9 @@ public:
     // returns success; on failure the result says why (write-protected,
     // full, missing folder).
     static Result<void> append(const QString& dataFolder, AuditEvent event, int client,
-                             const QString& detail = {});
+                               const QString& detail = {});
     static Result<void> append(const QString& dataFolder, AuditEvent event, const QList<int>& clients,
-                             const QString& detail = {});
+                               const QString& detail = {});
 
     // Reads every complete line of the trail. A missing trail is empty. A
     // line that cannot be parsed is returned with only its line number and

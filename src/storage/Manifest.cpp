@@ -110,10 +110,10 @@ Result<void> checkAgainstManifest(const QString& filePath, const QByteArray& byt
             continue;
         if (entry.sum == sha256Hex(bytes))
             return Result<void>::success();
-        return Result<void>::failure(FileError::Damaged,
-                                   QStringLiteral("%1 has been changed since it was installed; reinstall it "
-                                                  "or re-norm with veltrana-cli norms.")
-                                       .arg(QDir::toNativeSeparators(filePath)));
+        return Result<void>::failure(
+            FileError::Damaged, QStringLiteral("%1 has been changed since it was installed; reinstall it "
+                                               "or re-norm with veltrana-cli norms.")
+                                    .arg(QDir::toNativeSeparators(filePath)));
     }
     return Result<void>::success();
 }

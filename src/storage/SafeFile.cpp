@@ -82,25 +82,25 @@ Result<void> fileResultFromErrno(int errorNumber, const QString& path, const QSt
     case ENODEV:
         if (action == QLatin1String("write"))
             return Result<void>::failure(FileError::NotFound,
-                                       QStringLiteral("The folder of %1 was not found: the disk may not be "
-                                                      "inserted, or the folder was removed.")
-                                           .arg(file));
+                                         QStringLiteral("The folder of %1 was not found: the disk may not be "
+                                                        "inserted, or the folder was removed.")
+                                             .arg(file));
         return Result<void>::failure(FileError::NotFound, QStringLiteral("%1 was not found.").arg(file));
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
         return Result<void>::failure(FileError::WriteProtected,
-                                   action == QLatin1String("write")
-                                       ? QStringLiteral("%1 cannot be written: the disk or folder is write "
-                                                        "protected.")
-                                             .arg(file)
-                                       : QStringLiteral("%1 cannot be read: permission denied.").arg(file));
+                                     action == QLatin1String("write")
+                                         ? QStringLiteral("%1 cannot be written: the disk or folder is write "
+                                                          "protected.")
+                                               .arg(file)
+                                         : QStringLiteral("%1 cannot be read: permission denied.").arg(file));
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
         return Result<void>::failure(FileError::DiskFull,
-                                   QStringLiteral("%1 cannot be written: the disk is full.").arg(file));
+                                     QStringLiteral("%1 cannot be written: the disk is full.").arg(file));
     default:
         return Result<void>::failure(
             FileError::Other, QStringLiteral("Could not %1 %2: %3.")
@@ -116,7 +116,7 @@ Result<void> notRegular(const QString& path, mode_t mode)
     QString kind = QStringLiteral("not a regular file");
     if (S_ISDIR(mode))
         return Result<void>::failure(FileError::Other,
-                                   QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
+                                     QStringLiteral("%1 is a folder, not a file.").arg(nativePath(path)));
     if (S_ISFIFO(mode))
         kind = QStringLiteral("a named pipe, not a regular file");
     else if (S_ISCHR(mode) || S_ISBLK(mode))
@@ -124,8 +124,8 @@ Result<void> notRegular(const QString& path, mode_t mode)
     else if (S_ISSOCK(mode))
         kind = QStringLiteral("a socket, not a regular file");
     return Result<void>::failure(FileError::Other,
-                               QStringLiteral("%1 is %2; it was not used. Replace it with the right file.")
-                                   .arg(nativePath(path), kind));
+                                 QStringLiteral("%1 is %2; it was not used. Replace it with the right file.")
+                                     .arg(nativePath(path), kind));
 }
 
 // The refusal of a symbolic link whose target does not exist.
@@ -133,7 +133,7 @@ Result<void> danglingLink(const QString& path)
 {
     const QString target = QFile::symLinkTarget(path);
     return Result<void>::failure(FileError::Other, QStringLiteral("%1 is a link to %2, which does not exist.")
-                                                     .arg(nativePath(path), nativePath(target)));
+                                                       .arg(nativePath(path), nativePath(target)));
 }
 
 bool isDanglingLink(const QByteArray& name)
@@ -177,11 +177,11 @@ Result<void> readWholeFile(const QString& path, QByteArray& bytes, qint64 maxByt
     if (st.st_size > maxBytes) {
         ::close(fd);
         return Result<void>::failure(FileError::Damaged,
-                                   QStringLiteral("%1 is too large to be read (%2 bytes; at most %3 are "
-                                                  "expected). It was left unchanged.")
-                                       .arg(nativePath(path))
-                                       .arg(static_cast<qint64>(st.st_size))
-                                       .arg(maxBytes));
+                                     QStringLiteral("%1 is too large to be read (%2 bytes; at most %3 are "
+                                                    "expected). It was left unchanged.")
+                                         .arg(nativePath(path))
+                                         .arg(static_cast<qint64>(st.st_size))
+                                         .arg(maxBytes));
     }
     bytes.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[65536];
@@ -203,9 +203,9 @@ Result<void> readWholeFile(const QString& path, QByteArray& bytes, qint64 maxByt
             ::close(fd);
             bytes.clear();
             return Result<void>::failure(FileError::Damaged,
-                                       QStringLiteral("%1 is too large to be read (more than %2 bytes).")
-                                           .arg(nativePath(path))
-                                           .arg(maxBytes));
+                                         QStringLiteral("%1 is too large to be read (more than %2 bytes).")
+                                             .arg(nativePath(path))
+                                             .arg(maxBytes));
         }
     }
     ::close(fd);
@@ -240,7 +240,7 @@ void syncFolder(const QByteArray& folder)
 // when there is none, or when a link is being replaced), or `wantedMode`
 // when that is set.
 Result<void> stageFile(const QString& path, const QByteArray& bytes, bool allowUnnamed, StagedFile& staged,
-                     mode_t newFileMode = 0666 & ~0022, bool replaceLink = false, int wantedMode = -1)
+                       mode_t newFileMode = 0666 & ~0022, bool replaceLink = false, int wantedMode = -1)
 {
     const QFileInfo info(path);
     staged.path = path;

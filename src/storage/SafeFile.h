@@ -47,7 +47,7 @@ struct WriteOptions
 // Anything at `path` that is not a regular file (or a link to one) is
 // refused, and so is a link whose target is missing.
 Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes,
-                               const WriteOptions& options = {});
+                                 const WriteOptions& options = {});
 
 // Like writeFileAtomically, but a symbolic link at `path` is itself replaced
 // by the new file; the file it points to is never written. For files written

@@ -3,8 +3,8 @@
 
 #include "records/NameScrambler.h"
 #include "ui/AppState.h"
-#include "ui/FieldHelpers.h"
 #include "ui/AuditNotice.h"
+#include "ui/FieldHelpers.h"
 #include "ui/MessageService.h"
 
 namespace veltrana {

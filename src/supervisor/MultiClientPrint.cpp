@@ -6,8 +6,8 @@
 #include "supervisor/TextReportOutput.h"
 #include "supervisor/TextReportPrinter.h"
 #include "ui/AppState.h"
-#include "ui/FieldHelpers.h"
 #include "ui/AuditNotice.h"
+#include "ui/FieldHelpers.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>

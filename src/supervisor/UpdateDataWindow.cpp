@@ -3,10 +3,10 @@
 
 #include "intake/CodeListBoxes.h"
 #include "records/EarlierLayout.h"
+#include "ui/AuditNotice.h"
 #include "ui/FieldHelpers.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
-#include "ui/AuditNotice.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/FieldHelpers.h"
 
+#include "records/FieldChecks.h"
 #include "ui/Colours.h"
 #include "ui/HelpLine.h"
 #include "ui/MessageService.h"
-#include "records/FieldChecks.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/SecretCodeCheck.h"
 
+#include "storage/SecretCode.h"
+#include "storage/SecretCodeStore.h"
+#include "storage/Settings.h"
 #include "ui/AppState.h"
 #include "ui/AuditNotice.h"
 #include "ui/InputBoxWindow.h"
 #include "ui/MessageService.h"
-#include "storage/SecretCode.h"
-#include "storage/SecretCodeStore.h"
-#include "storage/Settings.h"
 
 #include <functional>
 

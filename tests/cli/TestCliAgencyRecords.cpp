@@ -2,8 +2,8 @@
 // veltrana-cli audit, backup, restore and export, run as a user would.
 #include "TestSupport.h"
 
-#include "storage/AuditLog.h"
 #include "records/ClientTable.h"
+#include "storage/AuditLog.h"
 #include "storage/ProgramFolder.h"
 
 #include <QDate>

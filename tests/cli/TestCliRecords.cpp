@@ -51,7 +51,7 @@ bool privateMountsWork()
 CliRun runWithPrivateMounts(const QString& script)
 {
     return runClean(QStringLiteral("unshare"),
-                      {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+                    {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script});
 }
 
 } // namespace
@@ -61,7 +61,7 @@ TEST(CliList, PrintsTheClientListAsTheMainMenuShowsIt)
     auto program = makeProgramDir();
     auto data = makeDataDir(QStringLiteral("records/three-clients"));
     const CliRun run = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
-                               QStringLiteral("--program-dir"), program->path()});
+                                    QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("1-Lee, Ann\n2-Núñez, María\n3-Mcdonald, Teodor\n"));
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
@@ -73,7 +73,7 @@ TEST(CliList, AnEmptyDataDiskListsNothing)
     auto data = makeDataDir();
     ASSERT_TRUE(writeAll(dataFile(data->path(), datafiles::kMarker), "FL-TAV2\r\n"));
     const CliRun run = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
-                               QStringLiteral("--program-dir"), program->path()});
+                                    QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
 }
@@ -112,7 +112,7 @@ TEST(CliList, FoldersThatFailValidationPrintTheReasonAndExitNonZero)
         c.prepare(folder);
         const QByteArray before = readAll(dataFile(folder, datafiles::kRecords));
         const CliRun run = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), folder,
-                                   QStringLiteral("--program-dir"), program->path()});
+                                        QStringLiteral("--program-dir"), program->path()});
         EXPECT_EQ(run.exitCode, 1) << c.name;
         EXPECT_TRUE(run.out.isEmpty()) << c.name;
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason)))
@@ -177,13 +177,13 @@ TEST(CliDemo, CreatesAReproducibleDataFolderThatLists)
     const QString a = data->path() + QStringLiteral("/a");
     const QString b = data->path() + QStringLiteral("/b");
     for (const QString& folder : {a, b}) {
-        const CliRun run = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
-                                   QStringLiteral("--data-dir"), folder});
+        const CliRun run = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"),
+                                        program->path(), QStringLiteral("--data-dir"), folder});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
     EXPECT_EQ(readAll(dataFile(a, datafiles::kRecords)), readAll(dataFile(b, datafiles::kRecords)));
     const CliRun list = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), a,
-                                QStringLiteral("--program-dir"), program->path()});
+                                     QStringLiteral("--program-dir"), program->path()});
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
     const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 12);
@@ -192,15 +192,16 @@ TEST(CliDemo, CreatesAReproducibleDataFolderThatLists)
 
     // A folder with clients is never overwritten; a bad count is a usage error.
     const QByteArray before = readAll(dataFile(a, datafiles::kRecords));
-    const CliRun again = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
-                                 QStringLiteral("--data-dir"), a});
+    const CliRun again = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"),
+                                      program->path(), QStringLiteral("--data-dir"), a});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("already holds client records")))
         << again.err.toStdString();
     EXPECT_EQ(readAll(dataFile(a, datafiles::kRecords)), before);
-    const CliRun tooMany = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
-                                   QStringLiteral("--data-dir"), data->path() + QStringLiteral("/c"),
-                                   QStringLiteral("--clients"), QStringLiteral("52")});
+    const CliRun tooMany =
+        runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
+                     QStringLiteral("--data-dir"), data->path() + QStringLiteral("/c"),
+                     QStringLiteral("--clients"), QStringLiteral("52")});
     EXPECT_EQ(tooMany.exitCode, 2);
 }
 
@@ -241,8 +242,8 @@ TEST(CliScrambleNames, AFullDiskLeavesTheRecordsFileIntact)
     auto program = makeProgramDir();
     auto source = makeDataDir();
     const CliRun demo = runCliClean({QStringLiteral("demo"), QStringLiteral("--program-dir"), program->path(),
-                                QStringLiteral("--data-dir"), source->path(), QStringLiteral("--clients"),
-                                QStringLiteral("51")});
+                                     QStringLiteral("--data-dir"), source->path(),
+                                     QStringLiteral("--clients"), QStringLiteral("51")});
     ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
     auto disk = makeDataDir();
     const QString d = disk->path();
@@ -289,7 +290,7 @@ TEST(CliConvertEarlier, ConvertsAnEarlierFolderWithTheGivenAgency)
     EXPECT_EQ(readAll(dataFile(data->path(), datafiles::kEarlierCopy)), earlier);
 
     const CliRun list = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
-                                QStringLiteral("--program-dir"), program->path()});
+                                     QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_EQ(list.out, QStringLiteral("1-, Gorvane pell\n2-, Ilsa brenmoor\n"));
 
@@ -307,7 +308,7 @@ TEST(CliList, ControlCharactersInNamesAreShownAsQuestionMarks)
     bytes.replace(0, 5, QByteArray("\x1b[2J\x7f"));
     ASSERT_TRUE(writeAll(records(*data), bytes));
     const CliRun run = runCliClean({QStringLiteral("list"), QStringLiteral("--data-dir"), data->path(),
-                               QStringLiteral("--program-dir"), program->path()});
+                                    QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("1-Lee, ?[2j?\n"))) << run.out.toStdString();
 }
@@ -319,7 +320,7 @@ TEST(CliScrambleNames, AnEmptyDataFolderHasNothingToDelete)
     ASSERT_TRUE(writeAll(dataFile(data->path(), datafiles::kMarker), "FL-TAV2\r\n"));
     const CliRun run =
         runCliClean({QStringLiteral("scramble-names"), QStringLiteral("--yes"), QStringLiteral("--data-dir"),
-                data->path(), QStringLiteral("--program-dir"), program->path()});
+                     data->path(), QStringLiteral("--program-dir"), program->path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Database empty.\n"));
     EXPECT_EQ(QFileInfo(records(*data)).size(), 0);

@@ -10,7 +10,6 @@ using namespace veltrana::test;
 
 namespace {
 
-
 // A data folder of three clients: Lee, Núñez and O'Brien.
 std::unique_ptr<QTemporaryDir> makeClientsFolder()
 {

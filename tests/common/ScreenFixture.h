@@ -7,9 +7,9 @@
 #include "TestSupport.h"
 #include "app/AppMain.h"
 
+#include "ScriptedMessageService.h"
 #include "records/ClientRecord.h"
 #include "ui/AppState.h"
-#include "ScriptedMessageService.h"
 
 #include <QTest>
 

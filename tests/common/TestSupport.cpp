@@ -31,7 +31,8 @@ bool copyTree(const QString& from, const QString& to)
         QFile::remove(target);
         if (!QFile::copy(file, target))
             return false;
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                     QFile::ReadOther);
     }
     return true;
 }

@@ -45,7 +45,8 @@ TEST(ClientRecord, AccentedNamesAreStoredAsSingleBytes)
     ClientRecord record;
     ASSERT_TRUE(record.setValue(Field::FirstName, QStringLiteral("María")));
     ASSERT_TRUE(record.setValue(Field::LastName, QStringLiteral("Núñez O’Neil")));
-    EXPECT_EQ(record.bytes().mid(0, 5), QByteArray("Mar\xED" "a"));
+    EXPECT_EQ(record.bytes().mid(0, 5), QByteArray("Mar\xED"
+                                                   "a"));
     EXPECT_EQ(static_cast<unsigned char>(record.bytes().at(25 + 7)), 0x92); // typographic apostrophe
     const ClientRecord reread = ClientRecord::fromBytes(record.bytes());
     EXPECT_EQ(reread.trimmed(Field::FirstName), QStringLiteral("María"));
@@ -72,6 +73,12 @@ TEST(Win1252, EveryByteSurvivesADecodeEncodeRoundTrip)
 
 TEST(Win1252, DataFilesAreReadAsUtf8WhenValidElseAsWindows1252)
 {
-    EXPECT_EQ(win1252::decodeDataFile("\xEF\xBB\xBF" "M\xC3\xAD" "a"), QStringLiteral("Mía"));
-    EXPECT_EQ(win1252::decodeDataFile("M\xED" "a \x93" "q\x94"), QStringLiteral("Mía “q”"));
+    EXPECT_EQ(win1252::decodeDataFile("\xEF\xBB\xBF"
+                                      "M\xC3\xAD"
+                                      "a"),
+              QStringLiteral("Mía"));
+    EXPECT_EQ(win1252::decodeDataFile("M\xED"
+                                      "a \x93"
+                                      "q\x94"),
+              QStringLiteral("Mía “q”"));
 }

@@ -6,8 +6,8 @@
 #include "records/ClientTable.h"
 #include "records/CodeLists.h"
 #include "records/DataFolder.h"
-#include "storage/DataFolderLock.h"
 #include "records/NameScrambler.h"
+#include "storage/DataFolderLock.h"
 #include "storage/ProgramFolder.h"
 
 #include <QDir>

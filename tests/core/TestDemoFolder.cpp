@@ -6,8 +6,8 @@
 #include "records/DataFolder.h"
 #include "records/DemoFolder.h"
 #include "records/FieldChecks.h"
-#include "storage/ProgramFolder.h"
 #include "report/ScoreAndReport.h"
+#include "storage/ProgramFolder.h"
 
 #include <QSet>
 

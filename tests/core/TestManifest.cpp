@@ -5,11 +5,11 @@
 #include "TestReportSupport.h"
 
 #include "inventory/ItemBank.h"
+#include "report/Narrative.h"
+#include "scoring/ScoringData.h"
 #include "storage/Manifest.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeFile.h"
-#include "report/Narrative.h"
-#include "scoring/ScoringData.h"
 
 #include <QDir>
 #include <QFile>

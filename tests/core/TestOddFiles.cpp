@@ -7,10 +7,10 @@
 #include "records/CodeLists.h"
 #include "records/DataFolder.h"
 #include "records/NameScrambler.h"
-#include "storage/ProgramFolder.h"
-#include "storage/SafeFile.h"
 #include "report/Narrative.h"
 #include "scoring/ScoringData.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 
 #include "TestSupport.h"
 
+#include "ScriptedMessageService.h"
 #include "app/AppMain.h"
 #include "app/ScreenRouter.h"
 #include "records/ClientRecord.h"
 #include "records/EarlierLayout.h"
 #include "ui/AppState.h"
-#include "ScriptedMessageService.h"
 
 #include <QDir>
 #include <QFile>

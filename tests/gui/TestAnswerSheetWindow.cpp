@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "IntakeFixture.h"
 #include "AuditTrailCheck.h"
+#include "IntakeFixture.h"
 
-#include "records/ClientTable.h"
 #include "administer/AnswerSheetWindow.h"
+#include "records/ClientTable.h"
 #include "ui/AppState.h"
 
 #include <QDir>
@@ -210,7 +210,8 @@ private slots:
         QByteArray expected = before;
         expected[fieldLayout(Field::Answers).offset] = '2';
         QCOMPARE(fx.recordsBytes(), expected);
-        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("answers stored | 1 | answer sheet, edited")});
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 QStringList{QStringLiteral("answers stored | 1 | answer sheet, edited")});
     }
 
     void cancelOfANewClientBlanksTheSlot()
@@ -254,8 +255,9 @@ private slots:
         QCOMPARE(fx.recordInFile(2).value(Field::Answers).left(3), QStringLiteral("210"));
         QCOMPARE(appState().clients().recordCount(), 2);
         // The refused first try left no line.
-        QCOMPARE(auditEvents(fx.dataFolder()), (QStringList{QStringLiteral("client added | 2 | road: answer sheet"),
-                                                            QStringLiteral("answers stored | 2 | answer sheet")}));
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 (QStringList{QStringLiteral("client added | 2 | road: answer sheet"),
+                              QStringLiteral("answers stored | 2 | answer sheet")}));
     }
 
     void aTrailThatCannotBeWrittenStoresNothing()
@@ -280,8 +282,9 @@ private slots:
         w->save();
         QVERIFY(!w->isVisible());
         QCOMPARE(fx.recordInFile(2).value(Field::Answers).left(2), QStringLiteral("21"));
-        QCOMPARE(auditEvents(fx.dataFolder()), (QStringList{QStringLiteral("client added | 2 | road: answer sheet"),
-                                                            QStringLiteral("answers stored | 2 | answer sheet")}));
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 (QStringList{QStringLiteral("client added | 2 | road: answer sheet"),
+                              QStringLiteral("answers stored | 2 | answer sheet")}));
     }
 
     void gridsOfFiveChoices()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "IntakeFixture.h"
 #include "AuditTrailCheck.h"
+#include "IntakeFixture.h"
 
 #include "intake/ClientInfoWindow.h"
 #include "intake/MaskedEdit.h"
@@ -462,7 +462,8 @@ private slots:
         expected.setValue(Field::EditCount, "1");
         QCOMPARE(after.left(kRecordLength), before.left(kRecordLength));
         QCOMPARE(QString::fromLatin1(after.mid(kRecordLength)), QString::fromLatin1(expected.bytes()));
-        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("client information edited | 2 | fields: Age")});
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 QStringList{QStringLiteral("client information edited | 2 | fields: Age")});
     }
 
     void cancelInputSavesNothing()

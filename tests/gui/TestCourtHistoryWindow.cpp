@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "IntakeFixture.h"
 #include "AuditTrailCheck.h"
+#include "IntakeFixture.h"
 
 #include "intake/CourtHistoryWindow.h"
 #include "intake/MaskedEdit.h"
@@ -254,7 +254,8 @@ private slots:
         ClientRecord expected = ClientRecord::fromBytes(before);
         expected.setValue(Field::BAC, ".2");
         QCOMPARE(fx.recordsBytes(), expected.bytes());
-        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("court history edited | 1 | fields: BAC")});
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 QStringList{QStringLiteral("court history edited | 1 | fields: BAC")});
     }
 
     void cancelOfANewClientBlanksTheSlot()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Client name deletion: the WARNING! confirmation word for word, No changing
 // nothing, names scrambled once, the completion message and the list refresh.
-#include "SupervisorFixture.h"
 #include "AuditTrailCheck.h"
+#include "SupervisorFixture.h"
 
 #include "records/ClientTable.h"
 #include "supervisor/DeleteNames.h"
@@ -83,7 +83,8 @@ private slots:
             QCOMPARE(now.mid(51, 290 - 51), was.mid(51, 290 - 51));
         }
         QCOMPARE(appState().clients().slot(1), first);
-        QCOMPARE(auditEvents(fx.dataFolder()), QStringList{QStringLiteral("names deleted | 1,3 | 2 clients")});
+        QCOMPARE(auditEvents(fx.dataFolder()),
+                 QStringList{QStringLiteral("names deleted | 1,3 | 2 clients")});
 
         // A second run changes nothing: no name is scrambled twice.
         const QByteArray once = fx.recordsBytes();
@@ -127,9 +128,11 @@ private slots:
         QVERIFY2(!fx.messages().last().text.contains(QStringLiteral("Process complete")),
                  qPrintable(fx.messages().last().text));
         QCOMPARE(appState().clients().slot(1).trimmed(Field::FirstName), QStringLiteral("Al"));
-        QCOMPARE(auditEvents(fx.dataFolder()),
-                 (QStringList{QStringLiteral("names deleted | 1 | 1 clients"),
-                              QStringLiteral("names deleted | 1 | NOT STORED: stopped by an error after 0 of 1 clients")}));
+        QCOMPARE(
+            auditEvents(fx.dataFolder()),
+            (QStringList{
+                QStringLiteral("names deleted | 1 | 1 clients"),
+                QStringLiteral("names deleted | 1 | NOT STORED: stopped by an error after 0 of 1 clients")}));
     }
 
     void aTrailThatCannotBeWrittenDeletesNothing()

@@ -3,10 +3,10 @@
 // was typed is thrown away; No goes back to the field.
 #include "IntakeFixture.h"
 
+#include "administer/AnswerSheetWindow.h"
 #include "intake/ClientInfoWindow.h"
 #include "intake/CourtHistoryWindow.h"
 #include "records/ClientTable.h"
-#include "administer/AnswerSheetWindow.h"
 #include "ui/AppState.h"
 
 #include <QLineEdit>

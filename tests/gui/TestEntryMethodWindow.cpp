@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "IntakeFixture.h"
 
+#include "administer/AnswerSheetWindow.h"
+#include "administer/EntryMethodWindow.h"
 #include "intake/ClientInfoWindow.h"
 #include "intake/CourtHistoryWindow.h"
 #include "records/ClientTable.h"
-#include "administer/AnswerSheetWindow.h"
-#include "administer/EntryMethodWindow.h"
 #include "ui/AppState.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"

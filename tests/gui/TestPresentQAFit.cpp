@@ -4,9 +4,9 @@
 // scaling (683x512 device-independent pixels), answer texts in bold included.
 #include "TestPresentQAFixture.h"
 
+#include "ScriptedMessageService.h"
 #include "administer/PresentQAWindow.h"
 #include "ui/HelpLine.h"
-#include "ScriptedMessageService.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>

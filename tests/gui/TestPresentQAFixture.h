@@ -7,11 +7,11 @@
 
 #include "Keyboard.h"
 #include "TestSupport.h"
-#include "records/ClientTable.h"
+#include "administer/SoundPlayer.h"
 #include "inventory/ItemBank.h"
+#include "records/ClientTable.h"
 #include "storage/Manifest.h"
 #include "storage/SecretCode.h"
-#include "administer/SoundPlayer.h"
 #include "ui/AppState.h"
 
 #include <QApplication>

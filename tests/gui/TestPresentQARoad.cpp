@@ -2,14 +2,14 @@
 // The on-screen road after court history: language choice (or none with one
 // language), the start message, the test, and the hand-back through the
 // secret code.
-#include "TestPresentQAFixture.h"
 #include "AuditTrailCheck.h"
+#include "TestPresentQAFixture.h"
 
+#include "ScriptedMessageService.h"
 #include "administer/EntryMethodWindow.h"
 #include "administer/OnScreenTestRoad.h"
 #include "administer/PresentQAWindow.h"
 #include "ui/HelpLine.h"
-#include "ScriptedMessageService.h"
 
 #include <QLineEdit>
 #include <QPushButton>

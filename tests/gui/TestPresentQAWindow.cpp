@@ -4,11 +4,11 @@
 // abandoning, storing the answers, Spanish texts and sound requests.
 #include "TestPresentQAFixture.h"
 
-#include "inventory/Instructions.h"
+#include "ScriptedMessageService.h"
 #include "administer/PresentQAWindow.h"
+#include "inventory/Instructions.h"
 #include "ui/Colours.h"
 #include "ui/HelpLine.h"
-#include "ScriptedMessageService.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -718,8 +718,9 @@ private slots:
         const QByteArray file = m_fixture->fileNow();
         QCOMPARE(file.size(), 4 * kRecordLength);
         QCOMPARE(file.left(2 * kRecordLength), m_fixture->fileBefore);
-        QCOMPARE(ClientRecord::fromBytes(file.mid(2 * kRecordLength, kRecordLength)).trimmed(Field::FirstName),
-                 QStringLiteral("Otra"));
+        QCOMPARE(
+            ClientRecord::fromBytes(file.mid(2 * kRecordLength, kRecordLength)).trimmed(Field::FirstName),
+            QStringLiteral("Otra"));
         const ClientRecord stored = ClientRecord::fromBytes(file.mid(3 * kRecordLength));
         QCOMPARE(stored.trimmed(Field::FirstName), QStringLiteral("Nuevo"));
         QCOMPARE(stored.value(Field::Answers).size(), 124);

@@ -3,8 +3,8 @@
 // report viewer interface that answers through the message service it is
 // given, not through a copy of the program's, and that exports nothing of the
 // screen toolkit compiled into it.
-#include "reportview/ReportViewPlugin.h"
 #include "ScriptedMessageService.h"
+#include "reportview/ReportViewPlugin.h"
 
 #include <QApplication>
 #include <QDir>

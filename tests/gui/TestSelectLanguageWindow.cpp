@@ -3,10 +3,10 @@
 // order, its help lines, choosing a language and cancelling.
 #include "TestPresentQAFixture.h"
 
+#include "ScriptedMessageService.h"
 #include "administer/SelectLanguageWindow.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoicePanel.h"
-#include "ScriptedMessageService.h"
 
 #include <QGroupBox>
 #include <QPushButton>

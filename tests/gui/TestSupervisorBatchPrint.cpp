@@ -2,8 +2,8 @@
 // The multi-client print run: the temp copies in the order of printing, what
 // reaches the printer, cancelling between clients, and a printer failure that
 // stops the run and names the clients printed.
-#include "SupervisorFixture.h"
 #include "AuditTrailCheck.h"
+#include "SupervisorFixture.h"
 #include "TestSupport.h"
 #include "supervisor/BatchPrintRun.h"
 #include "supervisor/PrintSelectedWindow.h"
@@ -238,7 +238,8 @@ void TestSupervisorBatchPrint::selectionWindowPrintsClientsTwoAndFive()
     QCOMPARE(QDir(pdfDir.path()).entryList(QDir::Files).size(), 2);
     QVERIFY(fx.messages().shown().isEmpty());
     QCOMPARE(appState().clients().currentClient(), 5);
-    QCOMPARE(test::auditEvents(fx.dataFolder()), QStringList{QStringLiteral("reports batch printed | 2,5 | ")});
+    QCOMPARE(test::auditEvents(fx.dataFolder()),
+             QStringList{QStringLiteral("reports batch printed | 2,5 | ")});
 }
 
 void TestSupervisorBatchPrint::selectionWindowWithNothingSelected()

@@ -6,11 +6,11 @@
 #include "AuditTrailCheck.h"
 #include "TestPresentQAFixture.h"
 
-#include "records/AnswerJournal.h"
+#include "ScriptedMessageService.h"
 #include "administer/OnScreenTestRoad.h"
 #include "administer/PresentQAWindow.h"
 #include "administer/UnfinishedTest.h"
-#include "ScriptedMessageService.h"
+#include "records/AnswerJournal.h"
 
 using namespace veltrana;
 using namespace veltrana::test;
@@ -316,8 +316,9 @@ private slots:
                           [](QDialog& d) { typeSecretCode(d, kFixtureSecretCode); });
         offerUnfinishedTest(nullptr, appState(), m_fixture->soundPlayers());
         QVERIFY(messages.thanked());
-        QCOMPARE(ClientRecord::fromBytes(messages.fileAtThanks().mid(2 * kRecordLength)).value(Field::Answers),
-                 expectedAnswers(kItemCount));
+        QCOMPARE(
+            ClientRecord::fromBytes(messages.fileAtThanks().mid(2 * kRecordLength)).value(Field::Answers),
+            expectedAnswers(kItemCount));
         QVERIFY(!QFileInfo::exists(journalPath()));
     }
 

@@ -2,8 +2,8 @@
 // The agency data update: the window's agency type-ahead and messages, the
 // conversion of a folder of 209-character records, and start-up going on
 // with the converted folder.
-#include "SupervisorFixture.h"
 #include "AuditTrailCheck.h"
+#include "SupervisorFixture.h"
 
 #include "app/DataFolderSelection.h"
 #include "app/ScreenRouter.h"
@@ -181,7 +181,8 @@ private slots:
         QCOMPARE(appState().clients().recordCount(), 2);
         QCOMPARE(appState().clients().slot(2).value(Field::AgencyCode), QStringLiteral("4  "));
         QCOMPARE(folder.fx.recordsBytes().size(), 2 * kRecordLength);
-        QCOMPARE(auditEvents(folder.fx.dataFolder()), QStringList{QStringLiteral("data folder converted | - | agency 4")});
+        QCOMPARE(auditEvents(folder.fx.dataFolder()),
+                 QStringList{QStringLiteral("data folder converted | - | agency 4")});
     }
 };
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Double-entry verification: both passes, the digit ranges of the sections,
 // Backspace, the messages, and Cancel storing nothing.
-#include "SupervisorFixture.h"
 #include "AuditTrailCheck.h"
+#include "SupervisorFixture.h"
 
-#include "records/ClientTable.h"
 #include "administer/VerifyWindow.h"
+#include "records/ClientTable.h"
 
 #include <QGroupBox>
 #include <QLabel>
